@@ -491,6 +491,26 @@ TEST_F(PairlinkAITest, EmptiedBoardMarksEachBombAtItsCell)
     EXPECT_EQ(m_pView->LastCall(Index(2, 4)).state, -2) << "the cell across the diagonal";
 }
 
+// A linked pair thaws the ice beside it: that tile, and only that one,
+// shows its ice breaking with the breaking sound; ice further away stays.
+TEST_F(PairlinkAITest, LinkBreaksTheIceBesideItAndNoOtherIce)
+{
+    StartStage(2);
+    PlayUntilPlaying();
+    UseBoard({"a.a.......", "B.......b.", "..........", "....C.....", "....c....."});
+    m_pRules->ShowMap();
+    ASSERT_EQ(m_pView->GetItemState(Index(1, 2)), PairlinkAI::ITEM_ICE);
+    ASSERT_EQ(m_pView->GetItemState(Index(5, 4)), PairlinkAI::ITEM_ICE);
+    Sounds().clear();
+
+    Touch(Point(1, 1));
+    Touch(Point(3, 1));
+    m_pView->Flush(*m_pRules);
+    EXPECT_EQ(m_pView->GetItemState(Index(1, 2)), PairlinkAI::ITEM_ICE_BREAKING);
+    EXPECT_EQ(m_pView->GetItemState(Index(5, 4)), PairlinkAI::ITEM_ICE);
+    EXPECT_EQ(std::count(Sounds().begin(), Sounds().end(), PairlinkAI::SOUND_ICE_BREAK), 1);
+}
+
 // Links ----------------------------------------------------------------------
 
 TEST_F(PairlinkAITest, LinkDrawsPathThenRemovesBothAndScores)
