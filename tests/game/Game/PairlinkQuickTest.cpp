@@ -436,6 +436,37 @@ TEST_F(PairlinkQuickTest, AttachBombRemovesItsPairsInStepsByKind)
     }
 }
 
+// Once a high attach bomb has taken all its pairs, the bombing still lasts
+// until the last step's tiles have gone: an earlier step's end gives the
+// board back to no touch.
+TEST_F(PairlinkQuickTest, AttachBombingLastsUntilItsLastStepHasEnded)
+{
+    Dynamic().quickTimeLimit = 600.0f;
+    Start();
+    m_pRules->SetAttachBomb(Lumora::BLOCK_ATTACH_BOMB_LARGE, 6);
+    Vezaz::Event fired(Vezaz::EVENT_CATEGORY_GAME, Lumora::EVENT_BOMB_ATTACH_REMOVED);
+    m_pRules->OnEvent(&fired);
+    ASSERT_EQ(m_pRules->GetState(), Quick::STATE_ATTACH_BOMBING);
+    const int all = static_cast<int>(m_pRules->GetAttachBombPairs().size());
+    const int perStep = (all + 2) / 3;
+    const int steps = (all + perStep - 1) / perStep;
+    ASSERT_GE(steps, 2);
+    // Every step taken, no step's tiles gone yet.
+    for (int f = 0; f < 1 + (steps - 1) * 16; ++f)
+        m_pRules->OnUpdate(kDt);
+    const auto& pairs = m_pRules->GetAttachBombPairs();
+    ASSERT_EQ(std::count_if(pairs.begin(), pairs.end(),
+                            [](const Lumora::RemoveData& r) { return r.type == Lumora::REMOVE_ATTACH_BOMB; }),
+              0);
+
+    int ends = 0;
+    while (m_pRules->GetState() == Quick::STATE_ATTACH_BOMBING && m_pView->DeliverOldest(*m_pRules))
+        ++ends;
+    EXPECT_EQ(ends, steps) << "the earlier steps' ends keep the bombing on";
+    EXPECT_EQ(m_pRules->GetState(), PairlinkAI::STATE_PLAY);
+    EXPECT_TRUE(m_pRules->GetAttachBombPairs().empty());
+}
+
 // Until the player has played the tutorial's game a quick game's board is
 // the tutorial's, and the tutorial pages' textures are let go.
 TEST_F(PairlinkQuickTest, TutorialBoardLetsTheTutorialPagesTexturesGo)

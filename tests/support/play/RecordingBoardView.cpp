@@ -40,15 +40,21 @@ void RecordingBoardView::SetTimeOver(bool over)
 int RecordingBoardView::Flush(Lumora::PairlinkAI& rules)
 {
     int delivered = 0;
-    while (!m_Pending.empty()) {
-        const std::pair<int, int> next = m_Pending.front();
-        m_Pending.erase(m_Pending.begin());
-        int index = next.first;
-        Vezaz::Event ended(Vezaz::EVENT_CATEGORY_GAME, next.second, &index);
-        rules.OnEvent(&ended);
+    while (DeliverOldest(rules))
         ++delivered;
-    }
     return delivered;
+}
+
+bool RecordingBoardView::DeliverOldest(Lumora::PairlinkAI& rules)
+{
+    if (m_Pending.empty())
+        return false;
+    const std::pair<int, int> next = m_Pending.front();
+    m_Pending.erase(m_Pending.begin());
+    int index = next.first;
+    Vezaz::Event ended(Vezaz::EVENT_CATEGORY_GAME, next.second, &index);
+    rules.OnEvent(&ended);
+    return true;
 }
 
 RecordingBoardView::StateCall RecordingBoardView::LastCall(int index) const

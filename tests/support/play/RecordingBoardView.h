@@ -42,6 +42,8 @@ public:
     // Delivers the held end events in order, including those the deliveries
     // cause, until none is left; returns how many were delivered.
     int Flush(Lumora::PairlinkAI& rules);
+    // Delivers only the oldest held end event; false when none is held.
+    bool DeliverOldest(Lumora::PairlinkAI& rules);
     // The last state call of a tile, or {-1, -2, 0} when none was made.
     StateCall LastCall(int index) const;
 
