@@ -301,6 +301,22 @@ TEST_F(PairlinkHudGLTest, QuickHeadUpCountsDownThenStartsTheGuestsBoard)
     WriteScreen("QuickGameStage");
 }
 
+// Each new stage of a quick game shows its number in the head-up.
+TEST_F(PairlinkHudGLTest, QuickHeadUpShowsTheNumberOfEachNewStage)
+{
+    PairlinkAI* rules = LoadGame<PairlinkAI>(Lumora::LumoraLoader::PAIRLINK_QUICK, Lumora::PAIRLINK_MODE_QUICK);
+    ASSERT_NE(rules, nullptr);
+    auto* page = dynamic_cast<Lumora::PairlinkUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_QUICK_GAME, false));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(UntilStartShows(page->m_pStart_Picture));
+    ASSERT_GT(FramesUntilPlay(*rules), 0);
+    for (int stage : {2, 3, 12}) {
+        rules->ChangeStage(stage);
+        Frame();
+        EXPECT_EQ(page->m_pStageNumber_Label->GetTextA(), std::to_string(stage));
+    }
+}
+
 // The seconds, the stage, the score and the pause button are seen whole:
 // each lies inside its panel (which clips it) and the panel on the screen.
 TEST_F(PairlinkHudGLTest, QuickHeadUpShowsItsNumbersAndPauseButtonWhole)
