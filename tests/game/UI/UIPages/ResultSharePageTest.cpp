@@ -231,6 +231,35 @@ TEST_P(ResultShare, AnswersSettleTheMomentsShare)
     EXPECT_EQ(answers.shares.size(), 2u);
 }
 
+// The invite error answers the platform's own codes for a messaging app
+// missing or too old; its other failures (cancelled, no network) do not.
+TEST_P(ResultShare, PlatformsAppMissingOrTooOldCodesShowTheInviteError)
+{
+    Record(false);
+    const struct
+    {
+        int flag;
+        bool inviteError;
+    } failures[] = {{kFlagMivoNotInstalled, true},
+                    {kFlagMivoNotSupported, true},
+                    {kFlagMivoCancelled, false},
+                    {kFlagMivoNoNetwork, false}};
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.flag);
+        Tap(page->m_pTesselMomentShareButton);
+        ASSERT_TRUE(page->IsAwaitingMomentResult());
+        Answer(Lumora::EVENT_SHARE_FAILED, c.flag);
+        EXPECT_EQ(BoxTexts().size(), c.inviteError ? 1u : 0u);
+        if (c.inviteError)
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{Lumora::GetTranslation(238)});
+        BoxProbe::CloseAll();
+        Tap(page->m_pbtnSend);
+        Frames(3);
+    }
+}
+
 // The component acts on both of the platform's share answers, with or
 // without a result page waiting: each is heard.
 TEST_P(ResultShare, ShareAnswersAreHeard)
