@@ -258,6 +258,21 @@ TEST_F(BundleArt, AnUnplacedSpritePlaysAtItsParentsOrigin)
     EXPECT_FLOAT_EQ(hint->LocalTrans.y, 0.0f);
 }
 
+// The foreground effect finds its action file in the bundle: each state
+// plays drawn art.
+TEST_F(BundleArt, ForegroundEffectsDrawTheBundlesArt)
+{
+    for (auto state : {PairlinkForegroundVisual::HINT, PairlinkForegroundVisual::TIME_FLY,
+                       PairlinkForegroundVisual::TIME}) {
+        SCOPED_TRACE(state);
+        PairlinkForegroundVisual foreground;
+        foreground.OnCreate(nullptr);
+        foreground.SetState(state, nullptr);
+        EXPECT_TRUE(foreground.GetSprite().IsPlaying());
+        EXPECT_GT(foreground.GetSprite().GetArtWidth(), 0.0f);
+    }
+}
+
 TEST_F(BundleArt, MissingActionFileLeavesTheVisualWithoutArt)
 {
     const int file = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Bg/", "nothere.npAction",

@@ -390,3 +390,25 @@ TEST_F(BoardVisuals, ForegroundWithoutALifeStaysUntilToldOtherwise)
     EXPECT_FLOAT_EQ(foreground.GetSprite().GetX(), 40.0f);
     EXPECT_FLOAT_EQ(foreground.GetSprite().GetY(), 60.0f);
 }
+
+// Each foreground state plays its own action; only the hint loops.
+TEST_F(BoardVisuals, ForegroundStatesPlayTheirActionsAndOnlyTheHintLoops)
+{
+    const struct
+    {
+        PairlinkForegroundVisual::ForegroundEffectState state;
+        const char* action;
+        bool loop;
+    } cases[] = {{PairlinkForegroundVisual::HINT, "Hint", true},
+                 {PairlinkForegroundVisual::TIME_FLY, "timefly", false},
+                 {PairlinkForegroundVisual::TIME, "time", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        PairlinkForegroundVisual foreground;
+        foreground.OnCreate(nullptr);
+        foreground.SetState(c.state, nullptr);
+        EXPECT_EQ(foreground.GetSprite().GetAction(), c.action);
+        EXPECT_EQ(foreground.GetSprite().IsLooping(), c.loop);
+        EXPECT_TRUE(foreground.GetSprite().IsShown());
+    }
+}
