@@ -12,6 +12,7 @@
 #include "PairlinkItemHost.h"
 #include "NP2DSLib.h"
 #include "NPConfig.h"
+#include "NPParticleSFX.h"
 #include "NPRender.h"
 #include "PairlinkConfig.h"
 #include "PairlinkForegroundVisual.h"
@@ -20,6 +21,7 @@
 #include "PairlinkSprite.h"
 #include "PairlinkSpriteArt.h"
 #include "PairlinkVisual.h"
+#include "ParticleManager.h"
 #include "RandomGenerator.h"
 #include "System.h"
 
@@ -271,6 +273,41 @@ TEST_F(BundleArt, ForegroundEffectsDrawTheBundlesArt)
         EXPECT_TRUE(foreground.GetSprite().IsPlaying());
         EXPECT_GT(foreground.GetSprite().GetArtWidth(), 0.0f);
     }
+}
+
+// A tile that goes takes its companion's particles with it: the ice
+// break's particle is off once the tile is hidden.
+TEST_F(BundleArt, AHiddenTilesCompanionShowsNoParticle)
+{
+    constexpr int kIceBreakParticle = 20;
+    ParticleManager::Create();
+    for (int type : {kIceBreakParticle, PairlinkItemVisual::PARTICLE_CELL})
+        ASSERT_TRUE(ParticleManager::self->LoadParticleTemplate(ParticleManager::kParticleFiles[type], type));
+    {
+        Host host;
+        PairlinkItemVisual tile;
+        tile.OnCreate(nullptr);
+        tile.InitItem(0, 0.0f, &host);
+        tile.SetType(0, 0);
+        ItemShow show;
+        show.OnCreate(nullptr);
+        show.SetRelatedItem(&tile);
+        const auto enabledParticles = [&show] {
+            int enabled = 0;
+            for (NPRenderObject* child : show.GetActor()->GetChildren())
+                if (dynamic_cast<NPParticleSFX*>(child) != nullptr && child->IsEnabled())
+                    ++enabled;
+            return enabled;
+        };
+        tile.SetItemState(PairlinkItemVisual::ICE_BREAK, 0, false);
+        ASSERT_EQ(show.GetShownParticle(), kIceBreakParticle);
+        EXPECT_EQ(enabledParticles(), 1);
+        tile.InvalideItem();
+        EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
+        EXPECT_EQ(show.GetShownParticle(), -1);
+        EXPECT_EQ(enabledParticles(), 0);
+    }
+    ParticleManager::Destroy();
 }
 
 TEST_F(BundleArt, MissingActionFileLeavesTheVisualWithoutArt)
