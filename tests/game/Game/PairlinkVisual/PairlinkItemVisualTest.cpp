@@ -326,6 +326,26 @@ TEST_F(TileAppearance, StatesPlayTheirActionPerKind)
     }
 }
 
+// A resting bomb breathes once its idle seconds have passed, then rests
+// again until the next breath.
+TEST_F(TileAppearance, RestingBombBreathesOnceThenRestsAgain)
+{
+    PairlinkItemVisual& tile = NewTile();
+    tile.SetBomb();
+    tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
+    const int frames = (PairlinkConfig::self->GetBombIdleMax() + 1) * 32;
+    for (int i = 0; i < frames && tile.GetItemState() == PairlinkItemVisual::STAY; ++i)
+        tile.OnUpdate(1.0f / 32.0f);
+    ASSERT_EQ(tile.GetItemState(), PairlinkItemVisual::BOMB_BREATH);
+    EXPECT_EQ(tile.GetSprite().GetAction(), "breath");
+    EXPECT_EQ(tile.GetAttachSprite().GetAction(), "bombx2breath");
+
+    tile.OnUpdate(1.0f / 32.0f);
+    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::STAY) << "the breath played once";
+    EXPECT_EQ(tile.GetSprite().GetAction(), "stay");
+    EXPECT_EQ(tile.GetAttachSprite().GetAction(), "bombx2stay");
+}
+
 TEST_F(TileAppearance, BombTakesTheDoubledLookWhileItemOneIsInUse)
 {
     host.itemInUse = 1;
