@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "HeadlessGL.h"
@@ -306,6 +310,31 @@ TEST_F(BundleArt, AHiddenTilesCompanionShowsNoParticle)
         EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
         EXPECT_EQ(show.GetShownParticle(), -1);
         EXPECT_EQ(enabledParticles(), 0);
+    }
+    ParticleManager::Destroy();
+}
+
+// A bomb's cell glows with the bomb's back particle while it is a bomb.
+TEST_F(BundleArt, ABombsCellGlowsWithTheBombBackParticle)
+{
+    const auto& files = ParticleManager::kParticleFiles;
+    const auto bombBack = std::find_if(std::begin(files), std::end(files), [](const char* file) {
+        return std::string(file) == "Art/Pairlink/Particle/bombback.particle";
+    });
+    ASSERT_NE(bombBack, std::end(files));
+    ParticleManager::Create();
+    ASSERT_TRUE(ParticleManager::self->LoadParticleTemplate(*bombBack, static_cast<int>(bombBack - std::begin(files))));
+    {
+        Host host;
+        PairlinkItemVisual tile;
+        tile.OnCreate(nullptr);
+        tile.InitItem(0, 0.0f, &host);
+        ASSERT_NE(tile.GetParticle(), nullptr);
+        EXPECT_FALSE(tile.GetParticle()->IsEnabled());
+        tile.SetBomb();
+        EXPECT_TRUE(tile.GetParticle()->IsEnabled());
+        tile.SetStar();
+        EXPECT_FALSE(tile.GetParticle()->IsEnabled());
     }
     ParticleManager::Destroy();
 }
