@@ -178,6 +178,26 @@ TEST_F(BundleArt, ACopysLayerShowsTheFrameDealtToIt)
     EXPECT_GT(keys, 0);
 }
 
+// The bomb and the star draw from their own action files (the bomb's is the
+// catalogue's first).
+TEST_F(BundleArt, BombsAndStarsDrawTheirArt)
+{
+    Host host;
+    for (bool bomb : {true, false}) {
+        SCOPED_TRACE(bomb ? "bomb" : "star");
+        PairlinkItemVisual tile;
+        tile.OnCreate(nullptr);
+        tile.InitItem(0, 0.0f, &host);
+        if (bomb)
+            tile.SetBomb();
+        else
+            tile.SetStar();
+        tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
+        EXPECT_TRUE(tile.GetSprite().IsPlaying());
+        EXPECT_GT(tile.GetSprite().GetArtWidth(), 0.0f);
+    }
+}
+
 TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
 {
     Host host;
