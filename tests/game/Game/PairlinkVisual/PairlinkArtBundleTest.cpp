@@ -381,6 +381,23 @@ TEST_F(BundleArt, LinkLinesAndGlowsDraw)
     EXPECT_EQ(link.GetGlowActorPair(), nullptr);
 }
 
+// A link's line is drawn at its stretch: longer than the gap between the
+// neighbouring cells it joins, whatever the width of its art.
+TEST_F(BundleArt, LinkLineIsDrawnAtItsStretch)
+{
+    PairlinkLinkVisual link;
+    link.OnCreate(nullptr);
+    PairlinkCellGeometry geometry;
+    link.SetGeometry(geometry);
+    link.DrawPathEx({1, 1}, {2, 1}); // neighbours: one straight line
+    const PairlinkSprite& line = link.GetSegment(0).lines[0];
+    ASSERT_GT(line.GetArtWidth(), 0.0f);
+    const NPRect drawn = line.GetActorRef()->GetLocalBounding();
+    const float width = static_cast<float>(drawn.right - drawn.left);
+    EXPECT_NEAR(width, line.GetArtWidth() * line.GetScaleX(), 1.0f);
+    EXPECT_GT(width, static_cast<float>(geometry.cellWidth)) << "art " << line.GetArtWidth();
+}
+
 TEST_F(BundleArt, GlowsHideOnceTheyHavePlayed)
 {
     PairlinkLinkVisual link;
