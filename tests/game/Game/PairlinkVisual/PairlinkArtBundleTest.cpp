@@ -198,6 +198,23 @@ TEST_F(BundleArt, BombsAndStarsDrawTheirArt)
     }
 }
 
+// An action its file lacks draws nothing: the sprite reports no art width
+// rather than the width of the action it played before.
+TEST_F(BundleArt, AnActionTheFileLacksHasNoArtWidth)
+{
+    Host host;
+    PairlinkItemVisual tile;
+    tile.OnCreate(nullptr);
+    tile.InitItem(0, 0.0f, &host);
+    tile.SetBomb();
+    PairlinkSprite& sprite = tile.GetSprite();
+    ASSERT_TRUE(sprite.Play("stay", true));
+    ASSERT_GT(sprite.GetArtWidth(), 0.0f);
+    EXPECT_FALSE(sprite.Play("nothere", false));
+    EXPECT_FALSE(sprite.IsPlaying());
+    EXPECT_EQ(sprite.GetArtWidth(), 0.0f);
+}
+
 TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
 {
     Host host;
