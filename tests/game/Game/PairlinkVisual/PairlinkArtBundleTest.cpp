@@ -215,6 +215,24 @@ TEST_F(BundleArt, AnActionTheFileLacksHasNoArtWidth)
     EXPECT_EQ(sprite.GetArtWidth(), 0.0f);
 }
 
+// A tile copy's layer takes a frame only where its actors have that layer:
+// the answer says whether any frame was set, and a layer beyond every
+// actor's, or a frame file or frame that is none, leaves the copy alone.
+TEST_F(BundleArt, ACopysLayerFrameIsSetOnlyWhereTheLayerExists)
+{
+    const int tile = PairlinkSprite::ActorFileId("Art/Game/Pairlink/", "block.xml", "missing");
+    ASSERT_GE(tile, 0);
+    const int copy = art.CloneActorFile(tile);
+    ASSERT_GE(copy, 0);
+    const int frames = art.GetFrameFileID("Art/Game/Pairlink/", "fruit_1.xml");
+    ASSERT_GE(frames, 0);
+    EXPECT_TRUE(art.SetCloneLayerFrame(copy, 0, frames, 0));
+    EXPECT_FALSE(art.SetCloneLayerFrame(copy, 1000, frames, 0));
+    EXPECT_FALSE(art.SetCloneLayerFrame(copy, 0, -1, 0));
+    EXPECT_FALSE(art.SetCloneLayerFrame(copy, 0, frames, -1));
+    EXPECT_FALSE(art.SetCloneLayerFrame(copy, -1, frames, 0));
+}
+
 TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
 {
     Host host;
