@@ -350,6 +350,20 @@ TEST_F(BoardVisuals, StarCirclesThenArrivesAtItsTarget)
     EXPECT_TRUE(recorded.looped.empty()) << "the arrival plays once";
 }
 
+// After its circle the star flies to its target: it arrives there (within
+// one frame's flight), far from where it circled.
+TEST_F(BoardVisuals, StarArrivesWhereItsTargetIs)
+{
+    PairlinkStarVisual star;
+    star.OnCreate(nullptr);
+    star.SetStart({200, 300}, {900, 40}, 0.0f);
+    for (int i = 0; i < 32 * 5 && !star.m_bArrived; ++i)
+        star.OnUpdate(1.0f / 32.0f);
+    ASSERT_TRUE(star.m_bArrived);
+    EXPECT_NEAR(star.GetSprite().GetX(), 900.0f, 20.0f);
+    EXPECT_NEAR(star.GetSprite().GetY(), 40.0f, 20.0f);
+}
+
 TEST_F(BoardVisuals, NegativeStarWaitCountsAsNone)
 {
     PairlinkStarVisual star;
