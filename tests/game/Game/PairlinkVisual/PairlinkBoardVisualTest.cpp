@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,43 @@ TEST_F(BoardVisuals, StarArrivesWhereItsTargetIs)
     ASSERT_TRUE(star.m_bArrived);
     EXPECT_NEAR(star.GetSprite().GetX(), 900.0f, 20.0f);
     EXPECT_NEAR(star.GetSprite().GetY(), 40.0f, 20.0f);
+}
+
+// A star leaves its circle where its way to the target is (nearly) a
+// tangent of the circle, whichever way it turns.
+TEST_F(BoardVisuals, StarLeavesItsCircleAlongTheTangentToItsTarget)
+{
+    const Vezaz::Vec2D<float> from(200, 300), to(900, 40);
+    for (int launch = 0; launch < 8; ++launch) {
+        SCOPED_TRACE(launch);
+        PairlinkStarVisual star;
+        star.OnCreate(nullptr);
+        star.SetStart(from, to, 0.0f);
+        for (int i = 0; i < 32 * 5 && star.GetTurnLeft() > 0.0f; ++i)
+            star.OnUpdate(1.0f / 32.0f);
+        ASSERT_LE(star.GetTurnLeft(), 0.0f);
+        const float rx = star.GetSprite().GetX() - from.x, ry = star.GetSprite().GetY() - from.y;
+        const float wx = to.x - star.GetSprite().GetX(), wy = to.y - star.GetSprite().GetY();
+        const float cosine = (rx * wx + ry * wy) / std::sqrt((rx * rx + ry * ry) * (wx * wx + wy * wy));
+        // Within about 20 degrees of square to the radius: a frame's turn
+        // (0.15 rad) past the point where it leaves, at most.
+        EXPECT_LT(std::fabs(cosine), 0.35f);
+    }
+}
+
+// A target inside the star's circle has no tangent: the star still makes
+// its turn, then flies to the target.
+TEST_F(BoardVisuals, StarWhoseTargetIsInsideItsCircleStillTurnsAndArrives)
+{
+    PairlinkStarVisual star;
+    star.OnCreate(nullptr);
+    star.SetStart({200, 300}, {203, 303}, 0.0f);
+    EXPECT_GE(star.GetTurnLeft(), 3.0f * 3.14159265f / 4.0f);
+    for (int i = 0; i < 32 * 5 && !star.m_bArrived; ++i)
+        star.OnUpdate(1.0f / 32.0f);
+    ASSERT_TRUE(star.m_bArrived);
+    EXPECT_NEAR(star.GetSprite().GetX(), 203.0f, 15.0f);
+    EXPECT_NEAR(star.GetSprite().GetY(), 303.0f, 15.0f);
 }
 
 TEST_F(BoardVisuals, NegativeStarWaitCountsAsNone)
