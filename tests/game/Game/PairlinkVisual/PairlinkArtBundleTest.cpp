@@ -481,6 +481,22 @@ TEST_F(BundleArt, FeverArtFollowsTheTileTeam)
     }
 }
 
+// The attach bomb's background plays its way in before it holds.
+TEST_F(BundleArt, AttachBombBackgroundComesInBeforeItHolds)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    ASSERT_TRUE(visual.HasAttachBomb());
+    visual.PlayAttachBombEffect(true);
+    visual.OnUpdate(1.0f / 32.0f);
+    EXPECT_FALSE(visual.GetBombHold().IsShown()) << "the way in plays first";
+    for (int frame = 0; frame < 320 && !visual.GetBombHold().IsShown(); ++frame) {
+        visual.GetActor()->Update(1.0f / 32.0f);
+        visual.OnUpdate(1.0f / 32.0f);
+    }
+    EXPECT_TRUE(visual.GetBombHold().IsShown());
+}
+
 TEST_F(BundleArt, TouchBackgroundCoversTheScreen)
 {
     PairlinkVisual visual;
