@@ -273,6 +273,18 @@ TEST_F(BoardVisuals, OnlyTheGamesFullComboEventStartsTheBursts)
     Vezaz::EventLedger::Reset();
 }
 
+// Another full combo while the board is bursting starts its bursts over.
+TEST_F(BoardVisuals, AnotherFullComboStartsTheBurstsOver)
+{
+    PairlinkVisual visual;
+    visual.OnCreate(nullptr);
+    Vezaz::Event full(Vezaz::EVENT_CATEGORY_GAME, EVENT_COMBO_FULL);
+    visual.OnEvent(&full);
+    visual.OnEvent(&full);
+    EXPECT_EQ(visual.GetComboBursts(), 1);
+    Vezaz::EventLedger::Reset();
+}
+
 TEST_F(BoardVisuals, FireKeepsBurningUntilStopped)
 {
     PairlinkVisual visual;
