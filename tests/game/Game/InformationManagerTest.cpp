@@ -71,6 +71,20 @@ TEST(PerformanceStatistics, NameNeedsRoomForItsTerminator)
     NetworkState::SetCarrierName("");
 }
 
+// No buffer, or a size with no room at all, asks for nothing and writes
+// nothing.
+TEST(PerformanceStatistics, NoBufferOrNoRoomIsLeftAlone)
+{
+    NetworkState::SetCarrierName("46000");
+    for (int size : {0, -1}) {
+        char buffer[16] = "keep";
+        Lumora::PerformanceStatistics::GetTelecomOperName(buffer, size);
+        EXPECT_STREQ(buffer, "keep") << size;
+    }
+    Lumora::PerformanceStatistics::GetTelecomOperName(nullptr, 16);
+    NetworkState::SetCarrierName("");
+}
+
 TEST(PerformanceStatistics, NoCarrierLeavesTheBufferAlone)
 {
     NetworkState::SetCarrierName("");
