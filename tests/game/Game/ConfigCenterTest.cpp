@@ -8,6 +8,7 @@
 #include "ConfigCenter.h"
 #include "EncryptFile.h"
 #include "GameHelper.h"
+#include "LumoraPlatformObserver.h"
 #include "ResultTipsConfig.h"
 #include "ShareConfig.h"
 #include "TempDir.h"
@@ -132,6 +133,26 @@ TEST(ShareConfig, RowsByNumberWithThePlatformsLink)
     EXPECT_EQ(none.picture + none.text + none.link, "");
     messaging.LoadCfg(path, 2);
     EXPECT_EQ(messaging.GetCount(), 2u) << "a second load replaces the rows";
+}
+
+// The platform the player signed in on, as the platform layer numbers it,
+// picks the link: the chat product's its own, every other the other one.
+TEST(ShareConfig, TheSignInPlatformPicksTheLink)
+{
+    TempDir dir;
+    const std::string path = WriteTable(dir, "share.csv",
+                                        "label,picture,text,chat,other\n"
+                                        "invite,Art/a.png,Come,chat://i,other://i\n");
+    const struct
+    {
+        int platform;
+        const char* link;
+    } cases[] = {{kPlatformTessel, "chat://i"}, {kPlatformMivo, "other://i"}, {kPlatformNone, "other://i"}};
+    for (const auto& c : cases) {
+        ShareConfig config;
+        config.LoadCfg(path, c.platform);
+        EXPECT_EQ(config.GetShareMsg(0).link, c.link) << c.platform;
+    }
 }
 
 TEST(ConfigCenter, BundleTablesLoadAfterInitAndTheirPicturesFitTheBuffer)
