@@ -88,8 +88,9 @@ protected:
         MenuPageFixture::TearDown();
     }
     // The nearby list with `others` players of the quick mode besides the
-    // own row, each of the gender byte given.
-    static void FillNearby(int others, uint8_t gender = 0)
+    // own row, each of the gender byte given; with `oddAreFriends` the
+    // players of odd index carry the friend mark.
+    static void FillNearby(int others, uint8_t gender = 0, bool oddAreFriends = false)
     {
         auto reply = std::make_unique<CSProto::GetPlayerListByLocationRes>();
         reply->bPlayerCount = uint8_t(others);
@@ -99,6 +100,7 @@ protected:
             std::strcpy(reply->astPlayer[i].szPlayerID, id.c_str());
             std::strcpy(reply->astPlayer[i].szName, id.c_str());
             reply->astPlayer[i].bGender = gender;
+            reply->astPlayer[i].bValue1 = uint8_t(oddAreFriends ? i % 2 : 0);
             reply->astScore1[i].bValue1 = uint8_t(i);
             reply->astScore1[i].dwScore = uint32_t(1000 - i);
         }
@@ -222,6 +224,28 @@ TEST_P(NearbyPages, GenderMarkShowsOnlyForTheKnownValues)
             EXPECT_EQ(row->m_pGender_PictureCondition->GetIndex(), c.gender);
         Lumora::PanelCenter::self->DelPanel(Lumora::PT_LBS);
         NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// The friend mark shows on another player's row only when the server marks
+// that player a friend, and never on the own row.
+TEST_P(NearbyPages, FriendMarkShowsOnlyOnFriendsRows)
+{
+    FillNearby(3, 0, true); // p0, p2 strangers, p1 a friend; the own row last
+    LBSUIImp* page = OpenNearby();
+    ASSERT_NE(page, nullptr);
+    page->ShowLoading(false, false);
+    page->RefreshUI();
+    Frames(3);
+    NPGUIListBoxCol* list = page->m_pRankBox1_ListBoxCol;
+    ASSERT_EQ(list->GetItemCount(), 4u);
+    const bool friendRow[] = {false, true, false, false};
+    for (uint32_t i = 0; i < 4; ++i) {
+        auto* row = dynamic_cast<LBSVisual*>(list->GetItem(i));
+        ASSERT_NE(row, nullptr) << i;
+        ASSERT_NE(row->m_pFriend_Label, nullptr);
+        EXPECT_EQ(PageVisible(row->m_pOther_Panel), i < 3) << i;
+        EXPECT_EQ(PageVisible(row->m_pFriend_Label), friendRow[i]) << i;
     }
 }
 
