@@ -275,6 +275,29 @@ TEST_P(NearbyPages, OwnRowScrollsToSecondFromTheTop)
     EXPECT_EQ(list->GetVScrollValue(), LBSUIImp::SelfScroll(list, 11));
 }
 
+// A list with a top inset: the own row first or second still leaves the
+// list at its top, inset shown; from the third on the inset scrolls away
+// with the rows above the one before it.
+TEST_P(NearbyPages, OwnRowNearTheTopKeepsTheTopInsetInView)
+{
+    FillNearby(11);
+    LBSUIImp* page = OpenNearby();
+    ASSERT_NE(page, nullptr);
+    page->ShowLoading(false, false);
+    page->RefreshUI();
+    Frames(3);
+    NPGUIListBoxCol* list = page->m_pRankBox1_ListBoxCol;
+    ASSERT_EQ(list->GetItemCount(), 12u);
+    list->m_ClientPD.top = 10;
+    list->UpdateScrollRange();
+    ASSERT_GT(list->GetVScrollMax(), 10);
+    NPRect r = const_cast<NPGUIListBoxAdvItem*>(list->GetItemTemplate())->GetRenderRealRTAbs();
+    const long pitch = long(r.bottom - r.top) + list->m_iVertGrap;
+    EXPECT_EQ(LBSUIImp::SelfScroll(list, 0), 0);
+    EXPECT_EQ(LBSUIImp::SelfScroll(list, 1), 0);
+    EXPECT_EQ(LBSUIImp::SelfScroll(list, 2), std::min(pitch + 10, long(list->GetVScrollMax())));
+}
+
 // Two information taps in quick succession: the first row's card opens,
 // the second tap (during the hide animation) does nothing.
 TEST_P(NearbyPages, SecondInformationTapIsIgnored)
