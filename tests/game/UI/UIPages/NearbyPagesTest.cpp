@@ -363,6 +363,12 @@ TEST_P(NearbyPages, WithdrawalRetriesFiveTimesThenWithdrawsHereAndAgainAfterLogi
     const std::vector<Lumora::MessageBoxUI*> boxes = BoxProbe::Open();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(BoxProbe::Text(boxes[0]), Lumora::GetTranslation(std::string(LBSUIImp::TEXT_CLEAR_LATER)));
+    // It waits for its one button: a tap beside it does not close it.
+    EXPECT_EQ(BoxProbe::Buttons(boxes[0]), 1);
+    BoxProbe::TapBody(boxes[0]);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    EXPECT_EQ(BoxProbe::Open().size(), 1u);
+    EXPECT_TRUE(BoxProbe::Press(boxes[0], Lumora::MessageBoxUI::RESULT_CONFIRM));
 }
 
 TEST_P(NearbyPages, WithdrawalDoneShowsTheBoxWhoseAnswerLeaves)
