@@ -111,6 +111,37 @@ TEST_P(NearbyWrapper, TheListAsksForTheSavedGenderAtTheReportedPlace)
     }
 }
 
+// Each gender button of the page's "more" panel is kept as the wanted
+// gender and asks the next list for it: women 0, men 1, everybody 2.
+TEST_P(NearbyWrapper, EachGenderButtonAsksTheNextListForItsGender)
+{
+    Lumora::LBSUIImp* page = lbs->GetPage();
+    const struct
+    {
+        NPGUIButton* button;
+        int gender;
+    } cases[] = {{page->m_pMale_Button, 1}, {page->m_pFemale_Button, 0}, {page->m_pAll_Button, 2}};
+    lbs->InitLBSUI();
+    Frames(20); // the page's show animation, after which its buttons take taps
+    Deliver(49);
+    FakeGameServer::Request list;
+    ASSERT_TRUE(server.WaitForRequest(Lumora::LBSUI::CMD_PLAYERS_NEARBY, &list));
+    ASSERT_TRUE(Pump([&] { return lbs->GetPendingRequest() == 0 && page->m_pmore_Button->m_bAcceptHits; }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gender);
+        ASSERT_NE(c.button, nullptr);
+        Tap(page->m_pmore_Button);
+        Tap(c.button);
+        EXPECT_EQ(Lumora::GameSave::self->GetInt(Lumora::LBSUI::GENDER_KEY, -1), c.gender);
+        Deliver(49);
+        ASSERT_TRUE(server.WaitForRequest(Lumora::LBSUI::CMD_PLAYERS_NEARBY, &list));
+        EXPECT_EQ(list.body->stGetPlayerListByLocationReq.bValue1, c.gender);
+        ASSERT_TRUE(Pump([&] { return lbs->GetPendingRequest() == 0; }));
+        Frames(20); // past the loading panel's least showing time
+        ASSERT_TRUE(page->m_pmore_Button->m_bAcceptHits);
+    }
+}
+
 // A gender chosen on the page is kept for the next openings, and the
 // search starts again from its first.
 TEST_P(NearbyWrapper, AChosenGenderIsKeptAndTheSearchStartsAgain)
