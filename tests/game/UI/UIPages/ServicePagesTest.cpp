@@ -272,6 +272,40 @@ TEST_P(ServicePages, FeedbackLinksOpenTheConfiguredAddresses)
     EXPECT_EQ(opened, (std::vector<std::string>{"https://lumora.example.com", "https://forum.lumora.example.com"}));
 }
 
+// The page's starry background twinkles on: each time the shown star's
+// animation stops, another of the three takes its place.
+TEST_P(ServicePages, FeedbackBackgroundStarsTakeTurns)
+{
+    MailFeedbackUIImp* page = OpenFeedback();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pUIActive_Panel, nullptr);
+    NPGUIPicture* stars[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        stars[i] = dynamic_cast<NPGUIPicture*>(
+            page->m_pUIActive_Panel->RecChildByName("Star" + std::to_string(i + 1) + "_Picture"));
+        ASSERT_NE(stars[i], nullptr) << i;
+    }
+    auto shown = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 3; ++i)
+            if (stars[i]->m_bVisible)
+                on.push_back(i);
+        return on;
+    };
+    ASSERT_EQ(shown().size(), 1u);
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        const int before = shown()[0];
+        NPGUIEventArgs args(stars[before]);
+        args.fireEvent = NPGUIEvent::Show;
+        page->OnEventAnimStop(args);
+        Frames(2);
+        const std::vector<int> after = shown();
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_NE(after[0], before);
+    }
+}
+
 TEST_P(ServicePages, HelpListsSevenEntriesAndTheArrowsFollowTheScroll)
 {
     auto* page = Open<Lumora::QAUIImp>(Lumora::PT_QA);
