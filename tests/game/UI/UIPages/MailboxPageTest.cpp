@@ -316,6 +316,31 @@ TEST_P(MailboxPage, EmptyHeartListSaysWhetherHeartsWereTaken)
               "All hearts taken.");
 }
 
+// A reward mail's row says its title, its words and its day.
+TEST_P(MailboxPage, RewardMailRowsShowTitleWordsAndDay)
+{
+    const struct
+    {
+        uint64_t id;
+        uint64_t time;
+        const char* title;
+        const char* content;
+    } mails[] = {{31, kMailboxNoon, "Gift", "Ten coins for you"},
+                 {32, kMailboxNoon - 3 * kMailboxDay, "Gift 2", "Two hearts"}};
+    for (const auto& m : mails)
+        AddMail(m.id, m.time, 1, m.title, m.content);
+    ASSERT_NE(OpenMailbox(), nullptr);
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        HeartVisual* row = HeartRow(i);
+        ASSERT_NE(row, nullptr);
+        ASSERT_FALSE(row->IsHeartFace());
+        EXPECT_EQ(PageLabelText(row->m_pTitle_Label), mails[i].title);
+        EXPECT_EQ(PageLabelText(row->m_pContent_Label), mails[i].content);
+        EXPECT_EQ(PageLabelText(row->m_pRewardDate_Label), MailHeartUIImp::DateText(mails[i].time));
+    }
+}
+
 // Accept all with reward mails and no hearts: no accept-heart request, one
 // attachment request per reward mail; a row's own button takes its mail.
 TEST_P(MailboxPage, AcceptAllWithoutHeartsAsksEachRewardMail)
