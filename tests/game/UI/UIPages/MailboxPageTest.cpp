@@ -397,6 +397,35 @@ TEST_P(MailboxPage, OpenButtonMarksAShortMailReadWithoutOpeningIt)
     }
 }
 
+// An opened mail's row takes the height of its words in the list, so the
+// rows below move down; shut, it gives the height back.
+TEST_P(MailboxPage, OpenedMailRowTakesItsHeightInTheList)
+{
+    AddMail(31, kMailboxNoon, 0, "Long", std::string(270, 'w'));
+    AddMail(32, kMailboxNoon - 10, 0, "Next", "Hi");
+    ASSERT_NE(OpenMailbox(), nullptr);
+    ActivityTab();
+    NPGUIListBoxCol* list = page->m_pActivity_ListBoxCol;
+    ActivityVisual* row = ActivityRow(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(list->GetItemInfo(0), nullptr);
+    const NPRect shut = row->GetRenderRealRTAbs();
+    // The words are measured only with a font: here the row is told they
+    // overflow, as they do on a device.
+    row->m_bTruncated = true;
+    page->ShowActivityOpenPanel(0);
+    ASSERT_TRUE(PageVisible(row->m_pOpen_Panel));
+    const NPRect opened = row->GetRenderRealRTAbs();
+    ASSERT_GT(opened.bottom - opened.top, shut.bottom - shut.top);
+    EXPECT_EQ(list->GetItemInfo(0)->m_iPixel, int32_t(opened.bottom - opened.top));
+    ActivityVisual* next = ActivityRow(1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_GE(next->GetRenderRealRTAbs().top, opened.bottom);
+    page->ShowActivityOpenPanel(0);
+    EXPECT_FALSE(PageVisible(row->m_pOpen_Panel));
+    EXPECT_EQ(list->GetItemInfo(0)->m_iPixel, int32_t(shut.bottom - shut.top));
+}
+
 // A notice link opens with "http://" put before it unless it has a scheme;
 // a link of one character gives no button.
 TEST_P(MailboxPage, NoticeLinksOpenWithAScheme)
