@@ -176,7 +176,8 @@ TEST_P(MailboxPage, LayoutBindsEveryControlAndBothRows)
 }
 
 // 30 entries show the expiry tip even when all came today, 29 do not; one
-// entry of an earlier day does, also when that day was last year.
+// entry of an earlier day does, also when that day was last year, and a
+// reward mail counts as a heart does.
 TEST_P(MailboxPage, ExpiryTipFromThirtyEntriesOrAnEarlierDay)
 {
     struct Case
@@ -186,18 +187,23 @@ TEST_P(MailboxPage, ExpiryTipFromThirtyEntriesOrAnEarlierDay)
         int today;
         uint64_t older; // 0: none
         bool tip;
+        bool olderIsMail = false; // the older entry a reward mail, not a heart
     } const cases[] = {
         {"29 today", kMailboxNoon, 29, 0, false},
         {"30 today", kMailboxNoon, 30, 0, true},
         {"1 yesterday", kMailboxNoon, 1, kMailboxNoon - kMailboxDay, true},
         {"New Year's Eve", kMailboxNewYear, 1, kMailboxNewYear - kMailboxHour, true},
+        {"reward mail yesterday", kMailboxNoon, 1, kMailboxNoon - kMailboxDay, true, true},
+        {"reward mail today", kMailboxNoon, 1, kMailboxNoon - kMailboxHour, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshStore(c.now);
         for (int i = 0; i < c.today; ++i)
             AddHeart(uint32_t(100 + i), c.now - uint64_t(i));
-        if (c.older != 0)
+        if (c.older != 0 && c.olderIsMail)
+            AddMail(99, c.older, 1, "Gift", "Coins");
+        else if (c.older != 0)
             AddHeart(99, c.older);
         ASSERT_NE(OpenMailbox(), nullptr);
         EXPECT_EQ(PageVisible(page->m_pValidity_Panel), c.tip);
