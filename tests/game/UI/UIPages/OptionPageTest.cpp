@@ -1,8 +1,10 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "AtomicFile.h"
 #include "BoxProbe.h"
 #include "GameSave.h"
 #include "GameHelper.h"
@@ -278,6 +280,26 @@ TEST_P(OptionPage, LogOutQuestionClaimsNoUnconfirmedSpend)
     ASSERT_FALSE(text.empty()) << "the language table is loaded";
     for (const char* claim : {"spend", "confirmed", "purchase"})
         EXPECT_EQ(text.find(claim), std::string::npos) << text;
+}
+
+// A confirmed log-out first writes the player's save file: what was set
+// since the last save is not lost with the player's records.
+TEST_P(OptionPage, ConfirmedLogOutWritesThePlayersSaveFirst)
+{
+    Lumora::PlayerData::self->SetPlayerID("log-out-saver");
+    Lumora::GameSave::self->Init();
+    Lumora::GameSave::self->LoadFile(false);
+    const std::string path = Lumora::GameSave::self->GetPlayerPath();
+    ASSERT_FALSE(path.empty()) << "the player's file in the test's user folder";
+    Lumora::GameSave::self->SetInt("LogOutProbe", 7);
+    Tap(page->m_plogout_Button);
+    Frames(2);
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    Frames(2);
+    std::string bytes;
+    ASSERT_TRUE(AtomicFile::Read(path, bytes));
+    EXPECT_NE(bytes.find("LogOutProbe"), std::string::npos);
+    std::remove(path.c_str());
 }
 
 // A closed page leaves nothing that calls into it: its logout answer and
