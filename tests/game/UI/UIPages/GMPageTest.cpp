@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "CmdLineManager.h"
+#include "GameConsolePage.h"
 #include "GameData.h"
 #include "GMUIImp.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
+#include "PanelCenter.h"
 #include "v3oFrameWork.h"
 #include "v3oLog.h"
 
@@ -193,6 +195,18 @@ TEST_P(GMConsole, ReplyTextLandsInTheReplyLabel)
 
 INSTANTIATE_TEST_SUITE_P(Forms, GMConsole, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+// A server reply may come back while the game has no panel centre (before
+// start-up ends, or after shutdown began): the console port drops it
+// instead of asking the missing centre for the console page.
+TEST(GMConsoleWithoutPanels, ReplyWithNoPanelCentreIsDropped)
+{
+    ASSERT_EQ(Lumora::PanelCenter::self, nullptr);
+    Lumora::GameConsolePage console;
+    console.ShowGMReply("ok add coins 5");
+    console.ShowGMReply("GM command failed");
+    EXPECT_EQ(Lumora::PanelCenter::self, nullptr);
+}
 
 // Without the deployment's permission there is no console page.
 TEST_P(MenuPageFixture, GMConsoleIsOffUnlessTheDeploymentAllowsIt)
