@@ -167,6 +167,24 @@ TEST_P(NearbyPages, LayoutsHoldRowsTailsAndKeyFrames)
     EXPECT_FALSE(papers->m_ppaper_Panel->m_HideAnimData.IsEmpty());
 }
 
+// The page's cat pops up on the background once the page has shown (its
+// show animation ended), not while the page is still coming in.
+TEST_P(NearbyPages, CatPopsUpOnceThePageHasShown)
+{
+    LBSUIImp* page = Open<LBSUIImp>(Lumora::PT_LBS);
+    ASSERT_NE(page, nullptr);
+    NPGUIControl* cat = page->RecChildByName("Cat_Panel");
+    ASSERT_NE(cat, nullptr);
+    page->InitUI(1);
+    EXPECT_FALSE(cat->m_bVisible) << "the page is still coming in";
+    bool seen = false;
+    for (int frame = 0; frame < 40 && !seen; ++frame) {
+        Frames(1);
+        seen = cat->m_bVisible;
+    }
+    EXPECT_TRUE(seen);
+}
+
 TEST_P(NearbyPages, FewPlayersNoticeAndMedalsFollowTheListLength)
 {
     const struct
