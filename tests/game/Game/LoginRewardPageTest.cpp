@@ -227,6 +227,29 @@ TEST_P(LoginRewardPage, ClosingLeadsToTheTopTenTheMenuOrTheTutorial)
     }
 }
 
+// The page's background shows one of its three stars at a time (the
+// layout shows all three until the page's background animation takes
+// them), and the page waits for the player: with the ranking changed it
+// neither closes nor asks for the top ten by itself.
+TEST_P(LoginRewardPage, OneBackgroundStarShowsAndThePageWaitsForThePlayer)
+{
+    Lumora::PlayerData::self->SetLevel(3);
+    Lumora::GameData::self->SetIsRankSerail(true);
+    LoginRewardUIImp* page = Open(2);
+    ASSERT_NE(page, nullptr);
+    NPGUIControl* background = page->RecChildByName("UIActive_Panel");
+    ASSERT_NE(background, nullptr);
+    for (int step = 0; step < 12; ++step) {
+        Run(0.25f);
+        int shown = 0;
+        for (const char* star : {"Star1_Picture", "Star2_Picture", "Star3_Picture"})
+            shown += Visible(background->RecChildByName(star)) ? 1 : 0;
+        EXPECT_EQ(shown, 1) << "after " << (step + 1) * 0.25f << " s";
+    }
+    EXPECT_NE(PanelCenter::self->GetPanel(Lumora::PT_LOGIN_REWARD, false), nullptr);
+    EXPECT_TRUE(Lumora::GameData::self->IsRankSerail());
+}
+
 TEST_P(LoginRewardPage, OtherCellsAndTapsBeforeTheSlideEndDoNotClose)
 {
     Lumora::PlayerData::self->SetLevel(3);
