@@ -1,8 +1,10 @@
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,15 +14,21 @@
 #include "FriendListData.h"
 #include "GameData.h"
 #include "GameHelper.h"
+#include "HeadlessGL.h"
 #include "LinuxPaths.h"
 #include "MailHeartUIImp.h"
 #include "MenuPageFixture.h"
+#include "NP2DSLib.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
 #include "NPGUITabPage.h"
+#include "NPImageLoader.h"
+#include "TestHttpServer.h"
+#include "TestPng.h"
+#include "UserImageMgr.h"
 #include "ScopedTimeZone.h"
 #include "SystemUtil.h"
 #include "TextFormat.h"
@@ -290,6 +298,59 @@ TEST_P(MailboxPage, HeartFromAFriendAsksForTheFriendsPicture)
     EXPECT_TRUE(PageVisible(row->m_pPlayer_Label));
     EXPECT_EQ(PageLabelText(row->m_pPlayer_Label), "Fern");
     EXPECT_EQ(UserImageMgr::self->GetTaskCount(), 1u) << "the friend's picture is asked for";
+}
+
+// A heart from a friend the game knows shows the friend's name, and the
+// row asks for the friend's picture at the friend's address, under the
+// friend's id.
+TEST_P(MailboxPage, HeartFromAKnownFriendShowsTheNameAndFetchesThePicture)
+{
+    HeadlessGL gl{64, 64};
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    const std::string cache = LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage");
+    struct Pictures
+    {
+        explicit Pictures(const std::string& dir) : cache(dir)
+        {
+            NP2DSLib::Init();
+            NPImageLoader::Init();
+            std::filesystem::remove_all(cache);
+            UserImageMgr::Create();
+            UserImageMgr::self->Init("");
+            Lumora::FriendListData::Create();
+        }
+        ~Pictures()
+        {
+            Lumora::FriendListData::Destroy();
+            UserImageMgr::Destroy();
+            NPImageLoader::ShutDown();
+            NP2DSLib::ShutDown();
+            std::filesystem::remove_all(cache);
+        }
+        std::string cache;
+    } pictures(cache);
+    TestHttpServer http;
+    // The small picture's address: the base and its size (on Wi-Fi or not).
+    http.Route("/F/40", TestHttpReply::Ok(TestPng(20, 10), "image/png"));
+    http.Route("/F/100", TestHttpReply::Ok(TestPng(20, 10), "image/png"));
+    Lumora::FriendListData::FriendInfo* pal = Lumora::FriendListData::self->AddFriendIntoList("F");
+    ASSERT_NE(pal, nullptr);
+    pal->base.name = "Pal";
+    pal->base.iconUrl = http.Url("/F");
+    AddHeart(8, kMailboxNoon - kMailboxHour);
+    ASSERT_NE(OpenMailbox(), nullptr);
+    HeartVisual* row = HeartRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(PageLabelText(row->m_pPlayer_Label), "Pal");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (http.Hits("/F/40") + http.Hits("/F/100") == 0 && std::chrono::steady_clock::now() < end) {
+        UserImageMgr::self->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(http.Hits("/F/40") + http.Hits("/F/100"), 1) << "the friend's picture was never asked for";
+    // The page and its textures go before the GL context.
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
 }
 
 TEST_P(MailboxPage, EmptyHeartListSaysWhetherHeartsWereTaken)
