@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoxProbe.h"
+#include "GameMenuPages.h"
 #include "GameSocialPages.h"
 #include "MenuPageFixture.h"
 #include "MenuPages.h"
@@ -26,6 +27,22 @@ TEST(GameSocialPagesWithoutPanels, NoPageIsOpenAndNoneOpens)
         EXPECT_FALSE(pages.PreloadPage(type));
         EXPECT_FALSE(pages.IsPageOpen(type));
     }
+}
+
+// The menu pages' port is asked by the login and the server's notices,
+// which may come with no panel centre: nothing is asked of the missing
+// centre, and the start-game tap is not taken.
+TEST(GameMenuPagesWithoutPanels, NothingIsShownAndTheStartTapIsNotTaken)
+{
+    ASSERT_EQ(Lumora::PanelCenter::self, nullptr);
+    Lumora::GameMenuPages pages;
+    pages.MainMenuToFront();
+    pages.MainMenuEndlessToggleAnim();
+    pages.MainMenuStartButtonAnim();
+    pages.MainMenuInviteReward(2, 3, 1);
+    pages.ShowInviteError();
+    EXPECT_FALSE(pages.MainMenuStartGameClick());
+    EXPECT_TRUE(BoxProbe::Open().empty());
 }
 
 // The main menu's port as the game installs it: the invite reward the
