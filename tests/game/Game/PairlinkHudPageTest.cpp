@@ -135,8 +135,8 @@ TEST_P(HudPage, CountdownShowsWholeSecondsRoundedUp)
     {
         float seconds;
         const char* text;
-        bool pauseActive;
-    } cases[] = {{4.2f, "5", true}, {4.0f, "4", true}, {0.5f, "1", false}};
+        bool pauseActive; // pause goes within the last second, not at one second left
+    } cases[] = {{4.2f, "5", true}, {4.0f, "4", true}, {1.0f, "1", true}, {0.5f, "1", false}};
     for (const auto& c : cases) {
         page->m_pPause_Button->SetEnable(true);
         page->SetCountDown(c.seconds);
