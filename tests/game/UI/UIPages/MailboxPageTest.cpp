@@ -353,6 +353,32 @@ TEST_P(MailboxPage, HeartFromAKnownFriendShowsTheNameAndFetchesThePicture)
     NPGUIDesktop::sInstance->ProcGUIMsg();
 }
 
+// The heart tab's badge counts the unread reward mails, and shows only
+// when there is one.
+TEST_P(MailboxPage, HeartTabBadgeCountsTheUnreadRewardMails)
+{
+    const struct
+    {
+        int unread;
+        bool shown;
+        const char* text;
+    } cases[] = {{0, false, ""}, {1, true, "1"}, {2, true, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unread);
+        FreshStore(kMailboxNoon);
+        AddMail(90, kMailboxNoon - kMailboxHour, 1, "Read", "Taken", true);
+        for (int i = 0; i < c.unread; ++i)
+            AddMail(uint64_t(100 + i), kMailboxNoon - kMailboxHour, 1, "Reward", "Coins");
+        ASSERT_NE(OpenMailbox(), nullptr);
+        EXPECT_EQ(PageVisible(page->m_pNumber1_Picture), c.shown);
+        EXPECT_EQ(PageVisible(page->m_pNumber1_Label), c.shown);
+        if (c.shown)
+            EXPECT_EQ(PageLabelText(page->m_pNumber1_Label), c.text);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
 TEST_P(MailboxPage, EmptyHeartListSaysWhetherHeartsWereTaken)
 {
     // The server's heart list came, empty.
