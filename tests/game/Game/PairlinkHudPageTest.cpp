@@ -173,6 +173,14 @@ TEST_P(HudPage, QuickBombBarAndMarkerFollowTheKills)
     EXPECT_FLOAT_EQ(bar->GetProgress(), 0.0f);
     EXPECT_EQ(page->GetBombAnim().RoundsLeft(), HudParts::BOMB_ANIM_ROUNDS);
     EXPECT_TRUE(HudParts::IsFirstActorPlaying(page->m_pPicBomb));
+
+    // A round that has run out starts the next one, one fewer left.
+    page->Update(0.0f);
+    EXPECT_EQ(page->GetBombAnim().RoundsLeft(), HudParts::BOMB_ANIM_ROUNDS) << "a playing round goes on";
+    HudParts::StopFirstActor(page->m_pPicBomb);
+    page->Update(0.0f);
+    EXPECT_EQ(page->GetBombAnim().RoundsLeft(), HudParts::BOMB_ANIM_ROUNDS - 1);
+    EXPECT_TRUE(HudParts::IsFirstActorPlaying(page->m_pPicBomb));
 }
 
 // Fever in the endless game takes the pause panel away (its hide
