@@ -74,6 +74,23 @@ struct Host : PairlinkItemHost
     bool IsItemInUse(int) const override { return false; }
 };
 
+// A square tile of the first appearance on cell 0 with its companion, as the
+// board pairs them.
+struct TileAndCompanion
+{
+    TileAndCompanion()
+    {
+        tile.OnCreate(nullptr);
+        tile.InitItem(0, 0.0f, &host);
+        tile.SetType(0, 0);
+        show.OnCreate(nullptr);
+        show.SetRelatedItem(&tile);
+    }
+    Host host;
+    PairlinkItemVisual tile;
+    ItemShow show;
+};
+
 } // namespace
 
 TEST_F(BundleArt, EveryActionFileHasTheActionsTheVisualsPlay)
@@ -254,14 +271,8 @@ TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
 // the foreground effect draws from a file of its own.
 TEST_F(BundleArt, CompanionAndForegroundPlayFromTheirOwnActionFiles)
 {
-    Host host;
-    PairlinkItemVisual tile;
-    tile.OnCreate(nullptr);
-    tile.InitItem(0, 0.0f, &host);
-    tile.SetType(0, 0);
-    ItemShow show;
-    show.OnCreate(nullptr);
-    show.SetRelatedItem(&tile);
+    TileAndCompanion pair;
+    ItemShow& show = pair.show;
     const int hint = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Effect/", "Hint.npAction", "missing");
     const int square = PairlinkSprite::ActorFileId("Art/Pairlink/Action/Square/", "Square_Effect.npAction", "missing");
     ASSERT_GE(hint, 0);
@@ -304,14 +315,8 @@ TEST_F(BundleArt, ASpriteMadeWithoutAParentPlaysNothing)
 // companion's hint lies on the companion, not beside it.
 TEST_F(BundleArt, AnUnplacedSpritePlaysAtItsParentsOrigin)
 {
-    Host host;
-    PairlinkItemVisual tile;
-    tile.OnCreate(nullptr);
-    tile.InitItem(0, 0.0f, &host);
-    tile.SetType(0, 0);
-    ItemShow show;
-    show.OnCreate(nullptr);
-    show.SetRelatedItem(&tile);
+    TileAndCompanion pair;
+    ItemShow& show = pair.show;
     ASSERT_TRUE(show.GetHint().IsPlaying());
     const NP2DSActorRef* hint = show.GetHint().GetActorRef();
     ASSERT_NE(hint, nullptr);
@@ -343,14 +348,9 @@ TEST_F(BundleArt, AHiddenTilesCompanionShowsNoParticle)
     for (int type : {kIceBreakParticle, PairlinkItemVisual::PARTICLE_CELL})
         ASSERT_TRUE(ParticleManager::self->LoadParticleTemplate(ParticleManager::kParticleFiles[type], type));
     {
-        Host host;
-        PairlinkItemVisual tile;
-        tile.OnCreate(nullptr);
-        tile.InitItem(0, 0.0f, &host);
-        tile.SetType(0, 0);
-        ItemShow show;
-        show.OnCreate(nullptr);
-        show.SetRelatedItem(&tile);
+        TileAndCompanion pair;
+        PairlinkItemVisual& tile = pair.tile;
+        ItemShow& show = pair.show;
         const auto enabledParticles = [&show] {
             int enabled = 0;
             for (NPRenderObject* child : show.GetActor()->GetChildren())

@@ -356,38 +356,6 @@ TEST_F(TileAppearance, BombTakesTheDoubledLookWhileItemOneIsInUse)
     EXPECT_EQ(tile.GetSprite().GetAction(), "stayPro");
 }
 
-// Each removal and the ice's break shows its own particle on the tile's
-// companion.
-TEST_F(TileAppearance, RemovalsShowTheirParticleOnTheCompanion)
-{
-    struct Case
-    {
-        int kind; // 0 square, 1 bomb, 2 star
-        int state;
-        int particle;
-    } const cases[] = {
-        {2, PairlinkItemVisual::REMOVE, 16},      {1, PairlinkItemVisual::REMOVE, 0},
-        {2, PairlinkItemVisual::SHOT_REMOVE, 16}, {1, PairlinkItemVisual::SHOT_REMOVE, 16},
-        {0, PairlinkItemVisual::SHOT_REMOVE, 15}, {1, PairlinkItemVisual::BOMB_REMOVE, 0},
-        {1, PairlinkItemVisual::BOMB_REMOVE_2, 0}, {0, PairlinkItemVisual::ICE_BREAK, 20},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << "/" << c.state);
-        PairlinkItemVisual& tile = NewTile();
-        ItemShow show;
-        show.OnCreate(nullptr);
-        show.SetRelatedItem(&tile);
-        if (c.kind == 0)
-            tile.SetType(0, 0);
-        else if (c.kind == 1)
-            tile.SetBomb();
-        else
-            tile.SetStar();
-        tile.SetItemState(c.state, 0, false);
-        EXPECT_EQ(show.GetShownParticle(), c.particle);
-    }
-}
-
 TEST_F(TileAppearance, RemovingASquareMovesOnAtOnceAndTheCompanionPlays)
 {
     PairlinkItemVisual& tile = NewTile();
@@ -588,6 +556,7 @@ TEST_F(TileAppearance, EachRemovalShowsItsParticleOnTheCompanion)
         {"bomb blown by a second bomb", BOMB, Item::BOMB_REMOVE_2, 0},
         {"square shot", SQUARE, Item::SHOT_REMOVE, 15},
         {"bomb shot", BOMB, Item::SHOT_REMOVE, 16},
+        {"star shot", STAR, Item::SHOT_REMOVE, 16},
         {"ice broken", SQUARE, Item::ICE_BREAK, 20},
         {"square gone", SQUARE, Item::GONE, 11},
     };
