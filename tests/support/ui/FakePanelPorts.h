@@ -64,7 +64,7 @@ public:
     bool IsGameRunning() const override { return false; }
     void EnterScreen(Screen) override {}
     void EnterShop(short type, NPGUIWindow* over) override { shops.emplace_back(type, over); }
-    void EnterHelp(NPGUIWindow*, bool) override {}
+    void EnterHelp(NPGUIWindow*, bool) override { ++helps; }
     void EnterInformation(const std::string&) override {}
     void EnterAchievementDetail(int) override {}
     void EnterAchieveRank(NPGUIWindow*) override {}
@@ -102,6 +102,7 @@ public:
     std::vector<std::pair<int, NPGUIWindow*>> pages;
     char shopItemType = 0;
     std::vector<std::pair<short, NPGUIWindow*>> shops;
+    int helps = 0; // help pages entered
 };
 
 // A 960 x 640 GUI configuration for control trees built in code.

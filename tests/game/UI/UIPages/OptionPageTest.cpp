@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "BoxProbe.h"
+#include "FakePanelPorts.h"
 #include "GameSave.h"
 #include "GameHelper.h"
 #include "LanguageItemVisual.h"
@@ -19,6 +20,7 @@
 #include "NPGUISwitch.h"
 #include "NPGUIToggle.h"
 #include "OptionUIImp.h"
+#include "PanelData.h"
 #include "PlayerData.h"
 #include "TimerManager.h"
 
@@ -326,10 +328,15 @@ TEST_P(OptionPage, ClosedPageLeavesNoRepliesOrTimers)
 
 TEST_P(OptionPage, HelpButtonHidesThePageAndItComesBackWhenHelpCloses)
 {
+    Lumora::PanelData* data = Lumora::PanelData::Installed();
+    FakePanelPorts navigation; // counts the help pages the page enters
+    Lumora::PanelData::Install(data);
     Tap(page->m_pQA_Button);
     Frames(1);
     EXPECT_EQ(page->GetButtonState(), OptionUIImp::BS_QA);
     EXPECT_FALSE(page->m_pCancel_Button->m_bEnable) << "inactive while a sub-page is open";
+    Frames(10);
+    EXPECT_EQ(navigation.helps, 1) << "help is entered once, when the page has hidden";
     page->SetReturnFromQA(true);
     Frames(1);
     EXPECT_EQ(page->GetButtonState(), OptionUIImp::BS_NONE);
