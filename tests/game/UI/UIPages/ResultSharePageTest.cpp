@@ -16,6 +16,7 @@
 #include "LumoraPlatform.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
+#include "NPGUIPictureCondition.h"
 #include "NPSocketService.h"
 #include "PairlinkUIBase.h"
 #include "PairlinkUIResultScoreImp.h"
@@ -437,6 +438,33 @@ TEST_P(ResultShare, MessagingFriendShareSendsTheOutcomesPicture)
         NPGUIDesktop::sInstance->ProcGUIMsg();
     }
     Lumora::ConfigCenter::Destroy();
+}
+
+// The watermark that "btnSend" lays over the score card for the picture
+// says whose score it is and of which mode: the player's name, and the
+// quick game's mark (mode 1) or the endless game's.
+TEST_P(ResultShare, SendsWatermarkNamesThePlayerAndTheMode)
+{
+    Lumora::PlayerData::self->SetPlayerName("Mira");
+    const struct
+    {
+        int8_t mode;
+        uint32_t mark;
+    } cases[] = {{1, 0u}, {2, 1u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        CSProto::SeasonScoreRes reply{};
+        Lumora::GameData::self->SetGameScoreData(&reply, c.mode, 0, false, true, false, "", 0, 0, 0, 0);
+        PairlinkUIResultScoreImp* page = OpenSharePanel();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(PageVisible(page->m_pWatermark_Panel));
+        ASSERT_NE(page->m_pName_Label, nullptr);
+        EXPECT_EQ(page->m_pName_Label->GetTextA(), "Mira");
+        ASSERT_NE(page->m_pMode_PictureCondition, nullptr);
+        EXPECT_EQ(page->m_pMode_PictureCondition->GetIndex(), c.mark);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ResultShare, ::testing::Bool());
