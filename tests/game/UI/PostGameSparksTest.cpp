@@ -56,4 +56,13 @@ TEST_F(PostGameSparksTest, NothingPlaysWithoutAControl)
     EXPECT_TRUE(ParticleManager::self->GetLayer(false).empty());
 }
 
+// Without a particle manager the spark is skipped and the page calling it
+// goes on.
+TEST_F(PostGameSparksTest, NothingPlaysWithoutAParticleManager)
+{
+    ParticleManager::Destroy();
+    Lumora::PlayPostGameSpark(panel.get(), 80, 170);
+    EXPECT_EQ(ParticleManager::self, nullptr);
+}
+
 } // namespace
