@@ -1,4 +1,5 @@
 #include "BoxProbe.h"
+#include "ConfigCenter.h"
 #include "Event.h"
 #include "EventDefs.h"
 #include "FriendListData.h"
@@ -7,6 +8,11 @@
 #include "GUIManager.h"
 #include "GameData.h"
 #include "GameHelper.h"
+#include "KestrelPlatformUtil.h"
+#include "LogReporter.h"
+#include "LumoraAuthRecord.h"
+#include "LumoraInterfaceImpl.h"
+#include "LumoraPlatform.h"
 #include "MenuPageFixture.h"
 #include "MenuPageStores.h"
 #include "NPGUIButton.h"
@@ -717,6 +723,70 @@ TEST_P(MainMenuRowServer, OwnHeartSwitchSendsItsStateAndGoesBackWhenNotStored)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(PageVisible(row->m_pHearton_Button), state);
         EXPECT_EQ(PageVisible(row->m_pHeartoff_Button), !state);
+    }
+}
+
+// Add friend, with invitations left and sharing open to the account, sends
+// the invitation at once (the tutorial's invitation step is not there):
+// the share table's first message with its picture, to the messaging product
+// the player signed in on, under the invite key.
+TEST_P(MainMenuRowServer, AddFriendSendsTheInvitationThroughThePlayersPlatform)
+{
+    struct Answers : LumoraPlatformObserver
+    {
+        void OnLoginNotify(LoginRet&) override {}
+        void OnShareNotify(ShareRet& ret) override { shares.push_back(ret); }
+        void OnWakeupNotify(WakeupRet&) override {}
+        std::vector<ShareRet> shares;
+    } answers;
+    // Taken down however the test ends, so that no case leaves a signed-in
+    // platform to the next.
+    struct SignedIn
+    {
+        SignedIn()
+        {
+            Lumora::LogReporter::Create();
+            Lumora::ConfigCenter::Create();
+            Lumora::ConfigCenter::self->Init();
+        }
+        ~SignedIn()
+        {
+            LumoraPlatform::ResetInstance();
+            LumoraInterfaceImpl::destroyAllInstance();
+            LumoraAuthRecord::DeleteLoginRecord();
+            Lumora::KestrelPlatformUtil::DestroyIns();
+            Lumora::ConfigCenter::Destroy();
+            Lumora::LogReporter::Destroy();
+        }
+    } signedIn;
+    CSProto::CltPlayer record{};
+    record.dwValue = 4; // may share
+    Lumora::PlayerData::self->DealCltPlayer(record, false);
+    Lumora::PlayerData::self->SetCurrentInviteInfo(3);
+    LoginRet login;
+    login.platform = 1;
+    login.open_id = "me";
+    Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
+    LumoraInterfaceImpl::destroyAllInstance();
+    ASSERT_EQ(1, LumoraAuthRecord::SaveLoginRecord(login));
+    LumoraPlatform::GetInstance().LumoraSetObserver(&answers);
+    for (const int platform : {1, 2}) {
+        SCOPED_TRACE(platform);
+        login.platform = platform;
+        Lumora::KestrelPlatformUtil::GetIns()->ApplyLogin(login);
+        Lumora::ConfigCenter::self->LoadShareConfig(platform);
+        Lumora::LogReporter::self->SetCurShareKey("");
+        answers.shares.clear();
+        page->SetRankData(1, SplashUIImp::RANK_MODE_TOP, rows.Rows());
+        Frames(2);
+        ASSERT_NE(page->m_pFriend_Button, nullptr);
+        ASSERT_TRUE(page->m_pFriend_Button->m_bEnable) << "the invitation count is there";
+        Tap(page->m_pFriend_Button);
+        EXPECT_TRUE(BoxProbe::Open().empty());
+        EXPECT_EQ(Lumora::LogReporter::self->GetCurShareKey(), "MSG_INVITE");
+        ASSERT_EQ(answers.shares.size(), 1u);
+        EXPECT_EQ(answers.shares[0].platform, platform);
+        BoxProbe::CloseAll();
     }
 }
 
