@@ -650,6 +650,41 @@ TEST_F(MenuRoad, ARefusedRankingPageKeepsThePageOnShow)
     EXPECT_EQ(menu->GetRankInfo(1).m_Items.front().m_pRankData->rank, 1);
 }
 
+// The endless ranking refused at the menu's start while the quick one
+// came: showing the endless tab asks the server for its page again; the
+// quick tab, whose page is there, asks nothing.
+TEST_F(MenuRoad, AModesTabAsksAgainForItsRefusedPageOnly)
+{
+    server.SetScript(kRoadRankCmd, [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+        if (request.body->stGetRankListReq.bValue2 == 1)
+            reply.body->stGetRankListRes.nResult = 1;
+        else
+            FillTwoRowRankPage(request.body->stGetRankListReq, reply.body->stGetRankListRes,
+                               FriendRankEntry(kRoadFriendId, "Bea", 12, 9000),
+                               FriendRankEntry(kRoadOwnId, "Myself", 20, 100));
+    });
+    Lumora::SplashUIImp* menu = MainMenuWithRanking();
+    ASSERT_NE(menu, nullptr) << "no main menu";
+    ASSERT_NE(menu->FindRankItemVisualByPlayerId(kRoadFriendId), nullptr) << "the quick page came";
+    const auto asked = [this](uint8_t endless) {
+        int count = 0;
+        const std::vector<FakeGameServer::Request> requests = server.Requests();
+        for (size_t i = requestBase; i < requests.size(); ++i)
+            count += requests[i].head.wCmd == kRoadRankCmd && requests[i].body->stGetRankListReq.bValue2 == endless;
+        return count;
+    };
+    const int quick = asked(0);
+    const int endless = asked(1);
+    ASSERT_GE(endless, 1) << "the endless page was asked at the start";
+
+    TapModeTab(*menu, 2);
+    EXPECT_TRUE(FramesUntil([&] { return asked(1) > endless; })) << "the endless page was not asked again";
+    Frames(10);
+    TapModeTab(*menu, 1);
+    Frames(20);
+    EXPECT_EQ(asked(0), quick) << "the quick page is there";
+}
+
 // The invitation reward the server grants comes over the main menu as its
 // box, the counts in the reply's order: after the heart record, after the
 // diamonds, before the heart record.
