@@ -119,6 +119,7 @@ TEST_P(MainMenuPageTest, CountdownShowsDaysPlusOneOrHoursAndMinutes)
         {3660.2f, "Resets in 1h 1m"},
         {0.0f, "Resets in 0h 0m"},
         {-5.0f, "Resets in 0h 0m"},
+        {-3725.0f, "Resets in 0h 0m"}, // past the reset: no negative hours or minutes
     };
     ASSERT_NE(page->m_pTime_Label, nullptr);
     for (const Case& c : cases) {
