@@ -350,6 +350,40 @@ TEST_P(MainMenuPageTest, UpdateShowsTheHeartClocksOfTheRowsInView)
     }
 }
 
+// How a ranking page arrived decides the mark that flashes over its list:
+// the first when a page back brought another page than the one asked, or a
+// page forward only the held rows of the one asked (its fetch failed); the
+// second for the held rows of a page back, or another page than asked going
+// forward. A page fetched fresh and the player's own page flash none. The
+// quick list has marks 1 and 2, the endless 3 and 4.
+TEST_P(MainMenuPageTest, ArrivalOfARankingPageFlashesItsMark)
+{
+    using S = SplashUIImp;
+    const struct
+    {
+        int rankMode;
+        int mark; // 0: none, 1: the first, 2: the second
+    } cases[] = {
+        {S::RANK_MODE_SELF, 0},        {S::RANK_MODE_BACK, 0},          {S::RANK_MODE_FORWARD, 0},
+        {S::RANK_MODE_BACK_OTHER, 1},  {S::RANK_MODE_FORWARD_CACHED, 1}, {S::RANK_MODE_BACK_CACHED, 2},
+        {S::RANK_MODE_FORWARD_OTHER, 2},
+    };
+    for (int i = 1; i <= 40; ++i)
+        Friend(i, "p" + std::to_string(i));
+    for (const int mode : {1, 2}) {
+        const NPGUIControl* first = mode == 1 ? page->m_pLoading1_Panel : page->m_pLoading3_Panel;
+        const NPGUIControl* second = mode == 1 ? page->m_pLoading2_Panel : page->m_pLoading4_Panel;
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(mode * 100 + c.rankMode);
+            page->SetRankData(mode, c.rankMode, rows.Rows());
+            NPGUIDesktop::sInstance->Update(0.0f);
+            EXPECT_EQ(Shown(first), c.mark == 1);
+            EXPECT_EQ(Shown(second), c.mark == 2);
+        }
+    }
+}
+
 // The page outlives its component while a game runs; the rows it was shown
 // die with the component, so the page must not update or draw them after.
 TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)
