@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AchieveManager.h"
 #include "BoxProbe.h"
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
@@ -17,6 +18,7 @@
 #include "ScreenShotUtil.h"
 #include "TextFormat.h"
 #include "TopTenUIImp.h"
+#include "TutorialUIImp.h"
 
 namespace {
 
@@ -289,6 +291,33 @@ TEST_P(TopTenPage, MedalAfterAGameCallsBackOnOk)
     Tap(page->m_pOK4_Button);
     EXPECT_EQ(g_topTenCallbacks, 1);
     EXPECT_EQ(TopTenUIImp::Find(false), nullptr);
+}
+
+// Leaving the medal after a game takes down an achievement banner still on
+// show over it, as the result page's leaving does.
+TEST_P(TopTenPage, LeavingTheMedalTakesDownTheAchievementBanner)
+{
+    struct Achieves
+    {
+        Achieves() { Lumora::AchieveManager::Create(); }
+        ~Achieves() { Lumora::AchieveManager::Destroy(); }
+    } achieves;
+    Lumora::AchieveManager::self->DealAchieveUnlock(0x01);
+    g_topTenCallbacks = 0;
+    TopTenUIImp* page = TopTenUIImp::Find(true);
+    ASSERT_NE(page, nullptr);
+    page->ShowMedal(1, 2, nullptr, &g_topTenCallbacks, &CountMedalCallback);
+    Frames(10);
+    Lumora::AchieveManager::self->AchieveShow();
+    auto* tutorial = dynamic_cast<Lumora::TutorialUIImp*>(
+        Lumora::PanelCenter::self->GetPanel(Lumora::PT_TUTORIAL, false));
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(PageVisible(tutorial->m_pAchive_Panel)) << "the banner is on show";
+    Tap(page->m_pOK4_Button);
+    EXPECT_EQ(g_topTenCallbacks, 1);
+    EXPECT_FALSE(PageVisible(tutorial->m_pAchive_Panel)) << "the banner stayed";
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_TUTORIAL);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
 }
 
 TEST_P(TopTenPage, ChatAppSignInOpensThePanelOnTheSecondUpdate)
