@@ -7,10 +7,13 @@
 #include "ItemSelectUIImp.h"
 #include "MessageBoxUI.h"
 #include "MenuPageFixture.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
 #include "NPRect.h"
 #include "NPVector2.h"
 #include "TutorialManager.h"
@@ -226,6 +229,41 @@ TEST_P(TutorialPage, ThreeAchievementsShowThreeBannersOfThreeSecondsEach)
         EXPECT_NEAR(t, TutorialUIImp::ACHIEVE_SHOW_SECONDS, dt);
     EXPECT_FALSE(page->m_pAchive_Panel->m_bVisible) << "hidden after the last";
     EXPECT_TRUE(page->GetPendingAchieves().empty());
+}
+
+// Each achievement's banner shows its own panel of the four and names it
+// by that panel: the quick mode's ids 0, 1, 2 on panels 0, 2, 3, the
+// endless mode's ids 3, 4, 5 on panels 1, 2, 3.
+TEST_P(TutorialPage, AnAchievementBannerShowsItsOwnPanel)
+{
+    const struct
+    {
+        int mode;
+        int achieve;
+        int panel;
+    } cases[] = {
+        {Lumora::AchieveManager::MODE_QUICK, 0, 0},   {Lumora::AchieveManager::MODE_QUICK, 1, 2},
+        {Lumora::AchieveManager::MODE_QUICK, 2, 3},   {Lumora::AchieveManager::MODE_ENDLESS, 3, 1},
+        {Lumora::AchieveManager::MODE_ENDLESS, 4, 2}, {Lumora::AchieveManager::MODE_ENDLESS, 5, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.achieve);
+        Lumora::GameData::self->SetGameMode(c.mode);
+        Lumora::AchieveManager::self->DealAchieveUnlock(1 << c.achieve);
+        page->AchieveShow();
+        ASSERT_TRUE(page->m_pAchive_Panel->m_bVisible);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_NE(page->m_pAchieve_Panel[i], nullptr);
+            EXPECT_EQ(page->m_pAchieve_Panel[i]->m_bVisible, i == c.panel) << "panel " << i;
+        }
+        // The name in words (language 1) or as the art's picture (0).
+        ASSERT_TRUE(NPConfig::mGlobalLang == 0 || NPConfig::mGlobalLang == 1);
+        ASSERT_TRUE(page->m_pAchiveName1_LabelCondition != nullptr && page->m_pAchieveName1_PictureCondition != nullptr);
+        EXPECT_EQ(NPConfig::mGlobalLang == 1 ? page->m_pAchiveName1_LabelCondition->GetIndex()
+                                             : page->m_pAchieveName1_PictureCondition->GetIndex(),
+                  static_cast<unsigned long>(c.panel));
+        page->StopAchieveShow();
+    }
 }
 
 // A score achievement's banner names the score the player reached, the
