@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DeploySettings.h"
+#include "FriendListData.h"
 #include "GMUI.h"
 #include "ItemSelectUI.h"
 #include "GameData.h"
@@ -12,6 +13,7 @@
 #include "InformationUI.h"
 #include "LumoraAudioComponent.h"
 #include "PairlinkConfig.h"
+#include "PairlinkUIBase.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ShellNavigation.h"
@@ -39,6 +41,50 @@ protected:
         Lumora::PlayerData::self->SetLogin(true);
     }
 };
+
+// The game with its GUI, so that its post-game pages open.
+class LumoraLoaderGuiTest : public LumoraLoaderTest
+{
+protected:
+    bool WithGui() const override { return true; }
+};
+
+// The rank change after a game sounds its fanfare once, through the game
+// entity that opened the page, not looped.
+TEST_F(LumoraLoaderGuiTest, RankChangeAfterAGameSoundsItsFanfareOnce)
+{
+    // The preloading brings the pages' templates in.
+    for (int i = 0; i < 400 && !Lumora::GameData::self->IsPreloadingEnd(); ++i)
+        Vezaz::App::self->Update(0.03f);
+    ASSERT_TRUE(Lumora::GameData::self->IsPreloadingEnd());
+    Loader().EnterGameQuick();
+    for (int i = 0; i < 3; ++i)
+        Loader().Update(0.03f);
+    const std::vector<Vezaz::Entity*> games = Alive(LumoraLoader::PAIRLINK_QUICK);
+    ASSERT_EQ(games.size(), 1u);
+    Vezaz::Entity* game = games[0];
+    Lumora::PairlinkUIBase* headUp = nullptr;
+    for (const auto& entry : game->components)
+        if (auto* ui = dynamic_cast<Lumora::PairlinkUIBase*>(entry.second.get()))
+            headUp = ui;
+    ASSERT_NE(headUp, nullptr);
+    // The game passed the friend "f1".
+    ASSERT_NE(Lumora::FriendListData::self, nullptr);
+    Lumora::FriendListData::FriendInfo* passed = Lumora::FriendListData::self->AddFriendIntoList("f1");
+    ASSERT_NE(passed, nullptr);
+    passed->base.name = "Bob";
+    Lumora::GameData::self->SetGameScoreData(nullptr, 1, 0, true, true, false, "f1", 0, 0, 0, 0);
+    headUp->ShowRankChange();
+    ASSERT_NE(Lumora::PanelCenter::self->GetPanel(Lumora::PT_RANK_CHANGE, false), nullptr);
+    const auto* audio = static_cast<const Lumora::LumoraAudioComponent*>(
+        game->GetComponent(Lumora::LumoraAudioComponent::FAMILY));
+    ASSERT_NE(audio, nullptr);
+    const auto fanfare =
+        audio->GetEffects().find(Lumora::LumoraAudioComponent::SoundFilePath(Lumora::SoundManager::RANKCHANGE_SOUND));
+    ASSERT_NE(fanfare, audio->GetEffects().end());
+    EXPECT_FALSE(fanfare->second.looping);
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_RANK_CHANGE);
+}
 
 TEST_F(LumoraLoaderTest, SplashIsBuiltAndAnnouncedInOneUpdate)
 {
