@@ -20,6 +20,7 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
 #include "PairlinkUIBase.h"
+#include "PairlinkUIImp.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PairlinkUIResultScoreImp.h"
 #include "GameHelper.h"
@@ -28,6 +29,7 @@
 #include "PlayerData.h"
 #include "ScoreLabelAnimator.h"
 #include "StringHelper.h"
+#include "TutorialManager.h"
 #include "ScreenShotUtil.h"
 
 namespace {
@@ -245,6 +247,39 @@ TEST_P(PostGamePages, VipBonusShowsOnlyForAVipsGameThatBroughtOne)
             EXPECT_EQ(Text(page->m_pVIP_Label), "+20%");
     }
     Vezaz::Singleton<Lumora::GameData>::Destroy();
+}
+
+// A player's first quick game is his time intro: its result page leads
+// only back to the main menu, and only that once; the next game's offers
+// the menu and another game again.
+TEST_P(PostGamePages, TheFirstQuickGamesResultLeadsOnlyToTheMainMenu)
+{
+    using Lumora::TutorialManager;
+    TutorialManager::Create();
+    struct Drop
+    {
+        ~Drop() { TutorialManager::Destroy(); }
+    } drop;
+    TutorialManager::self->SetBitToServer(-1, TutorialManager::TSB_TutorialGame, false);
+    auto* hud = Open<Lumora::PairlinkUIImp>(Lumora::PT_QUICK_GAME);
+    ASSERT_NE(hud, nullptr);
+    auto* result = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result->m_pButton_Panel, nullptr);
+    ASSERT_NE(result->m_pButton_Panel2, nullptr);
+    const struct
+    {
+        const char* game;
+        bool menuOnly;
+    } games[] = {{"first", true}, {"second", false}, {"third", false}};
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.game);
+        hud->EndGame(0);
+        EXPECT_TRUE(TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_TutorialGame));
+        result->RefreshUI();
+        EXPECT_EQ(Visible(result->m_pButton_Panel2), g.menuOnly);
+        EXPECT_EQ(Visible(result->m_pButton_Panel), !g.menuOnly);
+    }
 }
 
 // The boxes that show the player's own picture ask the game's data for his
