@@ -183,6 +183,42 @@ TEST_P(MainMenuPageTest, RowsWithoutAScoreShowNoMedalAndNoRank)
     }
 }
 
+// Each ranking row writes its player's name, level and week's score in its
+// own half: a friend's row in the friend's labels, the player's own row in
+// the self labels.
+TEST_P(MainMenuPageTest, RowsShowTheirPlayersNameLevelAndScore)
+{
+    Friend(2, "bea").level = 17;
+    SplashUI::RankData& own = rows.Add(1, SplashUI::ROW_SELF);
+    own.rank = 1;
+    own.playerId = "me";
+    own.name = "Myself";
+    own.level = 9;
+    own.score = 12345;
+    Fill();
+    const struct
+    {
+        const char* id;
+        const char* half;
+        const char* name;
+        const char* level;
+        const char* score;
+    } cases[] = {{"bea", "Friend", "friend bea", "Lv.17", "2,000"}, {"me", "Self", "Myself", "Lv.9", "12,345"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        RankItemVisual* visual = RowScrolledTo(c.id);
+        ASSERT_NE(visual, nullptr);
+        const auto text = [&](const char* what) {
+            const std::string name = std::string(what) + "_" + c.half + "_Label";
+            const auto* label = dynamic_cast<const NPGUILabel*>(visual->RecChildByName(name));
+            return label != nullptr ? label->GetTextA() : "<no " + name + ">";
+        };
+        EXPECT_EQ(text("Name"), c.name);
+        EXPECT_EQ(text("Lv"), c.level);
+        EXPECT_EQ(text("Score"), c.score);
+    }
+}
+
 TEST_P(MainMenuPageTest, CoolDownShowsHoursMinutesSecondsRoundedUp)
 {
     Friend(4, "cool").heartTime = 3599.2f;
