@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@
 #include "NPSocketService.h"
 #include "PairlinkUIBase.h"
 #include "PairlinkUIResultScoreImp.h"
+#include "RankItemVisual.h"
+#include "TempDir.h"
+#include "v3oFile.h"
 #include "Event.h"
 
 namespace {
@@ -464,6 +470,55 @@ TEST_P(ResultShare, SendsWatermarkNamesThePlayerAndTheMode)
         EXPECT_EQ(page->m_pMode_PictureCondition->GetIndex(), c.mark);
         Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
         NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// The ranking's invite sends share message 0's picture to the messaging
+// friends under the invite key; a picture that came empty (an update's copy
+// without a byte) sends nothing.
+TEST_P(ResultShare, RankingInviteSendsItsPictureButNotAnEmptyOne)
+{
+    SignInOn(2);
+    Lumora::ConfigCenter::Create();
+    Lumora::ConfigCenter::self->Init();
+    Lumora::ConfigCenter::self->LoadShareConfig(2);
+    const std::string updates = TestUserDir() + V3O_UPGRADE_DIR;
+    struct Drop
+    {
+        std::string list;
+        ~Drop()
+        {
+            std::remove(list.c_str());
+            v3oFileReloadUpdateList();
+            Lumora::ConfigCenter::Destroy();
+        }
+    } drop{updates + "Upgrade.list"};
+    const std::string picture = Lumora::ConfigCenter::self->GetShareMsg(0).picture;
+    ASSERT_FALSE(picture.empty());
+    const auto write = [](const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const struct
+    {
+        const char* name;
+        bool emptied;
+        size_t sent;
+    } cases[] = {{"shipped", false, 1}, {"emptied by an update", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.emptied) {
+            write(updates + picture, "");
+            write(drop.list, picture + "\n");
+            v3oFileReloadUpdateList();
+        }
+        answers.shares.clear();
+        Lumora::LogReporter::self->SetCurShareKey("");
+        Lumora::RankItemVisual::SendInvitation();
+        ASSERT_EQ(answers.shares.size(), c.sent);
+        if (c.sent != 0)
+            EXPECT_EQ(answers.shares[0].platform, 2);
+        EXPECT_EQ(Lumora::LogReporter::self->GetCurShareKey(), c.sent != 0 ? "MSG_INVITE" : "");
     }
 }
 
