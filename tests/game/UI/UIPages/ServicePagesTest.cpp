@@ -471,28 +471,31 @@ TEST_P(ServicePages, ServerSelectionListsTheLoadedServers)
 }
 
 // Start hands the selected server to the server list and clears the
-// offline flag; offline sets it. Either way the page closes itself.
+// offline flag, the first server (selected when the page opens) as well
+// as a tapped one; offline sets it. Either way the page closes itself.
 TEST_P(ServicePages, ServerSelectionStartAndOfflineCloseThePage)
 {
     Lumora::ServerListDB::Create();
     ASSERT_TRUE(Lumora::ServerListDB::self->LoadServerList());
     Lumora::PairlinkConfig::Create();
     const std::vector<Lumora::ServerConfigData>& servers = Lumora::ServerListDB::self->GetServers();
-    ASSERT_FALSE(servers.empty());
+    ASSERT_GT(servers.size(), 1u);
     struct Case
     {
         const char* name;
         bool offline;
+        size_t chosen;
     };
-    for (const Case& c : {Case{"start", false}, Case{"offline", true}}) {
+    for (const Case& c : {Case{"start", false, 1}, Case{"start on the first", false, 0}, Case{"offline", true, 1}}) {
         SCOPED_TRACE(c.name);
         Lumora::ServerListDB::self->SetSelectServerData(nullptr);
         Lumora::PairlinkConfig::self->SetOffline(!c.offline);
         auto* page = Open<Lumora::ServerSelectUIImp>(Lumora::PT_SERVER_SELECT);
         ASSERT_NE(page, nullptr);
         page->SetServers(nullptr, servers);
-        const size_t chosen = servers.size() > 1 ? 1 : 0;
-        Tap(page->m_pServer_Button[chosen]);
+        const size_t chosen = c.chosen;
+        if (chosen != 0)
+            Tap(page->m_pServer_Button[chosen]);
         Tap(c.offline ? page->m_poffline_Button : page->m_pstart_Button);
         NPGUIDesktop::sInstance->ProcGUIMsg();
         EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SERVER_SELECT, false), nullptr);
