@@ -234,7 +234,9 @@ TEST_P(ShopPage, BuyingCoinsSendsOneRequestAndCreditsThePlayer)
     EXPECT_EQ(Lumora::PlayerData::self->GetHearts(), 5);
     Lumora::MessageBoxUI* box = BoxProbe::Only();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation(ShopUIImp::TEXT_BOUGHT_TITLE));
+    EXPECT_EQ(BoxProbe::Title(box), Lumora::GetTranslation("shop_bought_title"));
+    EXPECT_EQ(BoxProbe::Text(box), Lumora::GetTranslation("shop_bought"));
+    EXPECT_FALSE(BoxProbe::Text(box).empty());
     EXPECT_FALSE(PageVisible(page->m_pBuying_Label));
 }
 
