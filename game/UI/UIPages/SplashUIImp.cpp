@@ -218,7 +218,10 @@ void SplashUIImp::SetRankData(int mode, int rankMode, const std::vector<SplashUI
     rank.Reset();
     rank.m_eRankMode = rankMode;
     NPGUIListBoxBase* list = rank.m_pListBox;
-    const int pitch = list != nullptr ? list->GetItemPixel() + list->m_iVertGrap : 0;
+    // One row's pitch: the row template's height and the gap below it (the
+    // list's GetItemPixel is the extent of all its rows).
+    const NPGUIControl* row = list != nullptr ? list->GetItemTemplate() : nullptr;
+    const int pitch = row != nullptr ? int(row->m_RenderSZ.ToReal(row->m_bAcceptSZLS).y) + list->m_iVertGrap : 0;
     rank.m_Items.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         rank.m_Items.emplace_back(rows[i]);

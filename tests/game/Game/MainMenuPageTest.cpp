@@ -219,6 +219,32 @@ TEST_P(MainMenuPageTest, RowsShowTheirPlayersNameLevelAndScore)
     }
 }
 
+// Opened on the player's own place, the ranking scrolls so that his row is
+// in view with the row above it at the top of the list.
+TEST_P(MainMenuPageTest, OwnPlaceOpensWithTheOwnRowInViewBelowTheOneAbove)
+{
+    constexpr int kAbove = 12;
+    for (int rank = 1; rank <= kAbove; ++rank)
+        Friend(rank, "p" + std::to_string(rank));
+    SplashUI::RankData& own = rows.Add(1, SplashUI::ROW_SELF);
+    own.rank = kAbove + 1;
+    own.playerId = "me";
+    own.name = "Myself";
+    own.score = 500;
+    for (int rank = kAbove + 2; rank <= kAbove + 12; ++rank)
+        Friend(rank, "p" + std::to_string(rank));
+    Fill(SplashUIImp::RANK_MODE_SELF);
+    NPGUIListBoxCol* list = page->m_pRankBox1_ListBoxCol;
+    ASSERT_NE(list, nullptr);
+    NPGUIDesktop::sInstance->Update(0.0f);
+    RankItemVisual* mine = page->FindRankItemVisualByPlayerId("me");
+    ASSERT_NE(mine, nullptr) << "the own row is in view";
+    RankItemVisual* above = page->FindRankItemVisualByPlayerId("p" + std::to_string(kAbove));
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(page->FindRankItemVisualByPlayerId("p" + std::to_string(kAbove - 1)), nullptr) << "scrolled past";
+    EXPECT_LT(above->GetRenderRealRTAbs().top, mine->GetRenderRealRTAbs().top);
+}
+
 TEST_P(MainMenuPageTest, CoolDownShowsHoursMinutesSecondsRoundedUp)
 {
     Friend(4, "cool").heartTime = 3599.2f;
