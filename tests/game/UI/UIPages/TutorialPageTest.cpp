@@ -11,11 +11,14 @@
 #include "NPGUIButton.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIEventArgs.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPRect.h"
 #include "NPVector2.h"
+#include "PanelCenter.h"
+#include "SplashUIImp.h"
 #include "TutorialManager.h"
 #include "TutorialUIImp.h"
 
@@ -178,6 +181,24 @@ TEST_P(TutorialPage, CarrotHintConfirmStoresItsBitAndStartsTheGame)
     EXPECT_NE(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false), nullptr);
     ASSERT_TRUE(Pump([&] { return !ToggleRequests().empty(); }));
     EXPECT_EQ(ToggleRequests(), (std::vector<std::pair<int, int>>{{5, 1}}));
+}
+
+// A player's first Start is the carrot hint's: the hint shows over the
+// menu, whose Start goes off (the hint's own button is the way on), and
+// the start button's step is stored as done.
+TEST_P(TutorialPage, FirstStartShowsTheCarrotHintWithTheMenusStartOff)
+{
+    ASSERT_FALSE(TutorialManager::self->GetTutorialSingleBit(Lumora::SplashUIImp::TUTORIAL_BIT_START_BUTTON));
+    auto* menu = dynamic_cast<Lumora::SplashUIImp*>(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, true));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->m_pStart_Button, nullptr);
+    ASSERT_TRUE(menu->m_pStart_Button->m_bEnable);
+    NPGUIEventArgs start(menu->m_pStart_Button);
+    menu->OnEventButtonClick(start);
+    EXPECT_TRUE(page->m_pCarrot_Panel2->m_bVisible);
+    EXPECT_EQ(TutorialManager::self->GetTutorialClickCond(), TutorialManager::TCC_StartButton);
+    EXPECT_FALSE(menu->m_pStart_Button->m_bEnable);
+    EXPECT_TRUE(TutorialManager::self->GetTutorialSingleBit(Lumora::SplashUIImp::TUTORIAL_BIT_START_BUTTON));
 }
 
 TEST_P(TutorialPage, ConfirmWithoutAStepOnlyHidesAndReleases)
