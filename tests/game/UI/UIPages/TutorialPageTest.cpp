@@ -305,7 +305,8 @@ TEST_P(TutorialPage, AnAchievementBannerNamesTheScoreReachedGrouped)
 // A newly unlocked item's "New item!" tip lies over that item on the item
 // page (the tutorial is a window of its own over the page): in the quick
 // mode each slot's item, in the endless mode the item of its second slot,
-// which the tip of its own marks.
+// which the tip of its own marks, and the items of both modes in their
+// own slots.
 TEST_P(TutorialPage, NewItemTipLiesOverTheUnlockedItem)
 {
     auto* items = Open<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
@@ -319,6 +320,7 @@ TEST_P(TutorialPage, NewItemTipLiesOverTheUnlockedItem)
         {Lumora::AchieveManager::MODE_QUICK, 0, 0},   {Lumora::AchieveManager::MODE_QUICK, 1, 1},
         {Lumora::AchieveManager::MODE_QUICK, 2, 2},   {Lumora::AchieveManager::MODE_QUICK, 3, 3},
         {Lumora::AchieveManager::MODE_QUICK, 4, 4},   {Lumora::AchieveManager::MODE_ENDLESS, 1, 1},
+        {Lumora::AchieveManager::MODE_ENDLESS, 0, 0}, {Lumora::AchieveManager::MODE_ENDLESS, 4, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", item " + std::to_string(c.unlocked));
