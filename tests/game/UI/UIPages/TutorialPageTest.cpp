@@ -10,6 +10,7 @@
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUILabelCondition.h"
+#include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEventArgs.h"
 #include "NPGUIPanel.h"
@@ -19,6 +20,7 @@
 #include "NPVector2.h"
 #include "PanelCenter.h"
 #include "SplashUIImp.h"
+#include "TextureManager.h"
 #include "TutorialManager.h"
 #include "TutorialUIImp.h"
 
@@ -199,6 +201,34 @@ TEST_P(TutorialPage, FirstStartShowsTheCarrotHintWithTheMenusStartOff)
     EXPECT_EQ(TutorialManager::self->GetTutorialClickCond(), TutorialManager::TCC_StartButton);
     EXPECT_FALSE(menu->m_pStart_Button->m_bEnable);
     EXPECT_TRUE(TutorialManager::self->GetTutorialSingleBit(Lumora::SplashUIImp::TUTORIAL_BIT_START_BUTTON));
+}
+
+// A hint step ended on its button is the tutorial's last use of its
+// pictures: the six tutorial sheets and the tutorial board's go to the
+// texture manager's release queue.
+TEST_P(TutorialPage, EndingAHintStepReleasesTheTutorialsTextures)
+{
+    const bool ownCache = NP2DSTextureCache::sInstance == nullptr;
+    if (ownCache)
+        NP2DSTextureCache::Init();
+    Lumora::TextureManager::Create();
+    struct Drop
+    {
+        bool ownCache;
+        ~Drop()
+        {
+            Lumora::TextureManager::Destroy();
+            if (ownCache)
+                NP2DSTextureCache::ShutDown();
+        }
+    } drop{ownCache};
+    ASSERT_TRUE(TutorialManager::self->TutorialInSplashCarrotHintProc());
+    page->m_bAcceptHits = true;
+    page->BringToFront();
+    const size_t before = Lumora::TextureManager::self->GetDeleteQueue().size();
+    Tap(page->m_pClick_Button);
+    EXPECT_FALSE(page->m_pCarrot_Panel2->m_bVisible);
+    EXPECT_EQ(Lumora::TextureManager::self->GetDeleteQueue().size(), before + 7);
 }
 
 TEST_P(TutorialPage, ConfirmWithoutAStepOnlyHidesAndReleases)
