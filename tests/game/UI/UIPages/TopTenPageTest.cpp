@@ -344,6 +344,34 @@ TEST_P(TopTenPage, ChatAppSignInOpensThePanelOnTheSecondUpdate)
     Lumora::ScreenShotUtil::DestroyIns();
 }
 
+// Either chat target sends the shot and closes the share panel, which
+// opens again on the next Show with the chat product's targets.
+TEST_P(TopTenPage, ChatAppTargetsSendAndCloseThePanel)
+{
+    SignIn(TopTenUIImp::PLATFORM_TESSEL);
+    PlayerRecord(1);
+    LoadTopTen(3, 0, 3, 0);
+    TopTenUIImp* page = ShowTopTen();
+    ASSERT_NE(page, nullptr);
+    const struct
+    {
+        const char* name;
+        NPGUIControl* target;
+    } targets[] = {{"friends", page->m_pTesselShareButton}, {"moments", page->m_pTesselMomentShareButton}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.name);
+        Tap(page->m_pShow_Button);
+        page->Update(0.0f);
+        page->Update(0.0f);
+        ASSERT_TRUE(PageVisible(page->m_pShare_Panel));
+        Tap(t.target);
+        EXPECT_FALSE(PageVisible(page->m_pShare_Panel));
+        EXPECT_FALSE(PageVisible(page->m_pMivoShareButton));
+        EXPECT_FALSE(PageVisible(page->m_pArborShareButton));
+    }
+    Lumora::ScreenShotUtil::DestroyIns();
+}
+
 // Sharing not open to the player's account: Show says so once and then
 // shows as unavailable, also when the top ten comes again.
 TEST_P(TopTenPage, ClosedSharingIsSaidOnceThenShowIsUnavailable)
