@@ -20,6 +20,8 @@
 #include "PairlinkUIEImp.h"
 #include "PairlinkUIImp.h"
 #include "PlayerData.h"
+#include "RecordingHudShell.h"
+#include "ScopedAnswer.h"
 #include "TutorialManager.h"
 
 namespace {
@@ -386,6 +388,33 @@ TEST_P(HudPage, PlayerPausedTooLongIsNotResumedGuestIs)
         PauseFor(*page, 15);
         EXPECT_EQ(page->GetPauseClock().TotalSeconds(), 25.0f);
         EXPECT_EQ(page->m_pPause_Button->m_bEnable, guest) << "25 s in all: only a guest plays on";
+    }
+}
+
+// The allowance of pausing is a limit reached, not passed: a player who
+// has paused it whole loses his game on either page.
+TEST_P(HudPage, PausingTheWholeAllowanceEndsThePlayersGame)
+{
+    // 80 s of game with pauses, 60 s of play on either page: 20 s allowed.
+    Lumora::PlayerData::Create();
+    Lumora::PlayerData::self->SetGuest(false);
+    const struct
+    {
+        uint64_t seconds;
+        int ended;
+    } cases[] = {{19, 0}, {20, 1}, {21, 1}};
+    for (const auto& c : cases) {
+        ScopedAnswer<Lumora::HudShell, RecordingHudShell> shell;
+        PairlinkUIImp* quick = Quick();
+        ASSERT_NE(quick, nullptr);
+        PauseFor(*quick, c.seconds);
+        EXPECT_EQ(shell.answer.pausedTooLong, c.ended) << "quick, " << c.seconds << " s";
+        EXPECT_EQ(quick->m_pPause_Button->m_bEnable, c.ended == 0) << "quick, " << c.seconds << " s";
+        PairlinkUIEImp* endless = Endless();
+        ASSERT_NE(endless, nullptr);
+        PauseFor(*endless, c.seconds);
+        EXPECT_EQ(shell.answer.pausedTooLong, 2 * c.ended) << "endless, " << c.seconds << " s";
+        EXPECT_FALSE(shell.answer.pauseMenuOpen);
     }
 }
 
