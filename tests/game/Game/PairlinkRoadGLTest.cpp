@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,11 @@
 #include "PairlinkUIResultScoreImp.h"
 #include "PairlinkVisual.h"
 #include "PanelCenter.h"
+#include "ParticleManager.h"
 #include "PlayerData.h"
 #include "RandomGenerator.h"
 #include "RankChangeUIImp.h"
+#include "RecordingSoundEffects.h"
 #include "ResultMessages.h"
 #include "RoadGLFixture.h"
 #include "ScreenPicture.h"
@@ -262,6 +265,25 @@ protected:
         return label != nullptr ? label->GetTextA() : std::string();
     }
 
+    // The post-game sparks alive behind the GUI (only they play there).
+    static int SparksUnderTheGui()
+    {
+        int alive = 0;
+        for (const auto& [type, records] : Lumora::ParticleManager::self->GetLayer(true))
+            for (const auto& record : records)
+                alive += record.inUse ? 1 : 0;
+        return alive;
+    }
+    // How often the entity was asked to play the sound file of that name.
+    static int Played(const RecordingSoundEffects& sounds, const std::string& file)
+    {
+        int count = 0;
+        for (const std::string& path : sounds.played)
+            count += path.size() > file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0 &&
+                     path[path.size() - file.size() - 1] == '/';
+        return count;
+    }
+
     Lumora::PairlinkModeConfig::DynamicGameplayData m_SavedDynamic;
     FakeGameServer server;
     size_t requestBase = 0;
@@ -307,6 +329,10 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
     ASSERT_TRUE(FramesUntil([&] { return rules->CanUpdate() && rules->GetState() == PairlinkAI::STATE_PLAY; }))
         << "the count-down never started the board";
     EXPECT_NE(Lumora::PanelCenter::self->GetPanel(c.hudType, false), nullptr);
+    // What the game entity is asked to play from here on, beside its audio.
+    auto recorder = std::make_unique<RecordingSoundEffects>();
+    const RecordingSoundEffects& sounds = *recorder;
+    rules->GetOwner()->AddComponent(std::move(recorder));
     EXPECT_TRUE(FramesUntil([&] { return RequestCount(kRoadStartCmd) == 1; })) << "a player's start sends 216";
     WriteScreen(std::string("Road") + c.hudScreen);
 
@@ -346,6 +372,11 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
         return result != nullptr && Shown(result->m_pbtnCancel);
     })) << "the result page never offered its way out";
     EXPECT_TRUE(BoxProbe::Open().empty());
+    // The page opens with its sound, rolls its score with another and throws
+    // sparks around the score behind its captions.
+    EXPECT_EQ(Played(sounds, "score.ogg"), 1);
+    EXPECT_EQ(Played(sounds, "UI_scoreinc.ogg"), 1);
+    EXPECT_TRUE(FramesUntil([] { return SparksUnderTheGui() > 0; })) << "the result page threw no sparks";
     WriteScreen(std::string("Road") + c.name + "ResultScore");
     TapThroughTouch(result->m_pbtnCancel);
 
@@ -389,6 +420,7 @@ TEST_P(PairlinkRoadGL, ItemSelectionThroughTheGameAndThePostGamePagesToTheMainMe
     })) << "the level up never showed";
     Frames(32);
     EXPECT_EQ(levelUp->m_pLv_Label->GetTextA(), std::to_string(kRoadLevel + 1));
+    EXPECT_EQ(Played(sounds, "levelup.ogg"), 1) << "the level up came without its fanfare";
     WriteScreen(std::string("Road") + c.name + "LevelUp");
     TapThroughTouch(levelUp->m_pClose_Button);
     ASSERT_TRUE(FramesUntil([] { return Lumora::PanelCenter::self->GetPanel(Lumora::PT_SPLASH, false) != nullptr; }))
