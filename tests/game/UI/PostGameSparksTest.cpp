@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -87,6 +90,48 @@ TEST_F(PostGameSparksTest, SparksStartAtFourPointsScatteredSideways)
         EXPECT_TRUE(placed) << record.x << "," << record.y;
     }
     EXPECT_GE(spreads.size(), 5u) << "the sparks do not scatter";
+}
+
+// A spark rises from one of the control's four corners, drawn at random:
+// the low ones just outside its sides (lowRise above its bottom), the high
+// ones 60 px inside them (highRise above), each pushed up to 9 px further
+// out; at scale 1 over the panel at (200, 100), 560 x 300.
+TEST_F(PostGameSparksTest, SparksRiseFromTheControlsFourCorners)
+{
+    Lumora::g_SCALE = 1.0f;
+    Lumora::RandomGenerator::Init(7u);
+    for (int i = 0; i < 400; ++i)
+        Lumora::PlayPostGameSpark(panel.get(), 80, 170);
+    const struct
+    {
+        const char* corner;
+        int y;
+        int minX;
+        int maxX;
+    } corners[] = {{"low left", 320, 191, 200},
+                   {"low right", 320, 760, 769},
+                   {"high left", 230, 251, 260},
+                   {"high right", 230, 700, 709}};
+    const auto& under = ParticleManager::self->GetLayer(true);
+    ASSERT_EQ(under.count(kSparkType), 1u);
+    ASSERT_EQ(under.at(kSparkType).size(), 400u);
+    int placed = 0;
+    for (const auto& c : corners) {
+        int count = 0;
+        int minX = INT_MAX;
+        int maxX = INT_MIN;
+        for (const auto& record : under.at(kSparkType))
+            if (record.y == c.y && record.x >= c.minX - 20 && record.x <= c.maxX + 20) {
+                ++count;
+                minX = std::min(minX, record.x);
+                maxX = std::max(maxX, record.x);
+            }
+        EXPECT_GT(count, 50) << c.corner;
+        EXPECT_EQ(minX, c.minX) << c.corner;
+        EXPECT_EQ(maxX, c.maxX) << c.corner;
+        placed += count;
+    }
+    EXPECT_EQ(placed, 400) << "a spark away from every corner";
 }
 
 TEST_F(PostGameSparksTest, NothingPlaysWithoutAControl)
