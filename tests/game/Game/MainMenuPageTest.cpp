@@ -744,6 +744,48 @@ TEST_P(MainMenuRowServer, HeartReplyRedrawsTheFriendsRow)
     }
 }
 
+// The heart reply stores the friend's heart switch where the next ranking
+// reads it (his toggle word's bit 0, kept as the difference from the
+// default): a friend stored as refusing whose heart went or cools down
+// accepts hearts again, a refusal turns it off; his other switches stay.
+TEST_P(MainMenuRowServer, HeartReplyStoresTheFriendsHeartSwitchKeepingTheOthers)
+{
+    Lumora::FriendListData::FriendInfo* info = Lumora::FriendListData::self->AddFriendIntoList("pal");
+    ASSERT_NE(info, nullptr);
+    const struct
+    {
+        const char* name;
+        uint16_t result;
+        uint16_t coolDown;
+        bool heartOn;
+    } cases[] = {
+        {"sent", Lumora::RankItem::RESULT_SENT, 0, true},
+        {"cooling", Lumora::RankItem::RESULT_COOLING, 90, true},
+        {"refused", Lumora::RankItem::RESULT_REFUSED, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Stored as refusing hearts, with his quick counter switched off.
+        info->toggleSetting = 1u | 2u;
+        ASSERT_FALSE(info->IsHeartOn());
+        pal->canSendHeart = true;
+        pal->heartTime = 0.0f;
+        page->SyncRankData(pal);
+        Frames(10);
+        server.SetScript(Lumora::RankItem::CMD_GIVE_HEART, [c](const FakeGameServer::Request&, FakeGameServer::Reply& reply) {
+            reply.body->stGiveHeartRes.wValue1 = c.result;
+            reply.body->stGiveHeartRes.wValue2 = c.coolDown;
+            std::snprintf(reply.body->stGiveHeartRes.szPlayerID, sizeof(reply.body->stGiveHeartRes.szPlayerID), "pal");
+        });
+        const int sentBefore = RequestCount(Lumora::RankItem::CMD_GIVE_HEART);
+        TapSend();
+        ASSERT_TRUE(Pump([&] { return RequestCount(Lumora::RankItem::CMD_GIVE_HEART) == sentBefore + 1 && SendSettled(); }));
+        EXPECT_EQ(info->IsHeartOn(), c.heartOn);
+        EXPECT_EQ(info->toggleSetting & 2u, 2u) << "the quick counter's switch is kept";
+        EXPECT_EQ(info->heartCoolDown, float(c.coolDown));
+    }
+}
+
 // The own row's heart switch sends the new state (request 134, bit 0,
 // value 1 to refuse hearts and 0 to accept them) and shows it at once; when
 // the server refuses it or the request fails, the row's state and the
