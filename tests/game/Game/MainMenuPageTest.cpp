@@ -376,6 +376,36 @@ TEST_P(MainMenuPageTest, RowBackgroundIsBehindTheRowsTextAndHeartButton)
     }
 }
 
+// The player's own row, a friend's and the invitation each draw a
+// background of their own: an entry of the row's picture (its frame in its
+// colour), not the same for two kinds and not none.
+TEST_P(MainMenuPageTest, EachKindOfRowDrawsABackgroundOfItsOwn)
+{
+    Friend(4, "warm");
+    SplashUI::RankData& self = rows.Add(1, SplashUI::ROW_SELF);
+    self.rank = 5;
+    self.playerId = "me";
+    self.name = "me";
+    rows.Add(1, SplashUI::ROW_INVITE).playerId = "invite";
+    Fill();
+    NPGUIDesktop::sInstance->Update(0.0f);
+    std::vector<NPGUIFrameRefWrap> drawn;
+    for (const char* id : {"warm", "me", "invite"}) {
+        SCOPED_TRACE(id);
+        RankItemVisual* row = page->FindRankItemVisualByPlayerId(id);
+        ASSERT_NE(row, nullptr);
+        const NPGUIPictureCondition* background = row->m_pBG_PictureCondition;
+        ASSERT_TRUE(Shown(background));
+        ASSERT_LT(background->GetIndex(), background->m_RenderDataList.size()) << "the row draws no background";
+        const NPGUIPictureCondition::RenderData& entry = background->m_RenderDataList[background->GetIndex()];
+        EXPECT_NE(entry.m_Frame.m_uFrameID, NPGUIFrameRef::kNone);
+        const NPGUIFrameRefWrap look(entry.m_Frame, entry.m_Color);
+        for (const NPGUIFrameRefWrap& other : drawn)
+            EXPECT_FALSE(look == other) << "two kinds of row look alike";
+        drawn.push_back(look);
+    }
+}
+
 // The page's update rewrites the heart clocks of the rows in view, at the
 // top of a long list and after scrolling to its bottom; rows out of view
 // have no item to write to.
