@@ -335,6 +335,39 @@ TEST_P(MainMenuPageTest, FoldOutListFramesItsButtonsFoldedAndUnfolded)
     expectFolded();
 }
 
+// The count of new mails rides on the folded list's button; unfolded, the
+// list's own mail button holds it and the badge goes; folded again, the
+// badge comes back with the count.
+TEST_P(MainMenuPageTest, NewMailBadgeGoesWhileTheListIsUnfolded)
+{
+    ASSERT_TRUE(page->m_pShowBtnList_Button && page->m_pHideBtnList_Button && page->m_pButton_Label);
+    for (uint64_t id : {91u, 92u}) {
+        CSProto::NoticeEntry notice{};
+        notice.ullNoticeID = id;
+        std::snprintf(notice.szText1, sizeof(notice.szText1), "%s", "Notice");
+        Lumora::GameData::self->AddNoticeMailInfo(&notice);
+    }
+    const auto settle = [] {
+        for (int i = 0; i < 30; ++i)
+            NPGUIDesktop::sInstance->Update(0.05f);
+    };
+    const auto click = [&](NPGUIControl* c) {
+        NPGUIEventArgs args(c);
+        page->OnEventButtonClick(args);
+        settle();
+    };
+    settle();
+    page->RefreshMailNum();
+    settle();
+    EXPECT_TRUE(Shown(page->m_pButton_Label));
+    EXPECT_EQ(page->m_pButton_Label->GetTextA(), "2");
+    click(page->m_pShowBtnList_Button);
+    EXPECT_FALSE(Shown(page->m_pButton_Label)) << "the badge stays over the open list";
+    click(page->m_pHideBtnList_Button);
+    EXPECT_TRUE(Shown(page->m_pButton_Label));
+    EXPECT_EQ(page->m_pButton_Label->GetTextA(), "2");
+}
+
 // A row's background is drawn first and takes no tap meant for the row:
 // its texts, avatar and heart button are in front of it, and a tap on the
 // heart button reaches the button.
