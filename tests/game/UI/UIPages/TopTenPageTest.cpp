@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,11 @@
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUIListBoxCol.h"
+#include "NP2DSTextureCache.h"
 #include "NPGUIPictureCondition.h"
 #include "ScreenShotUtil.h"
 #include "TextFormat.h"
+#include "TextureManager.h"
 #include "TopTenUIImp.h"
 #include "TutorialUIImp.h"
 
@@ -231,6 +235,37 @@ TEST_P(TopTenPage, CrownOrderFollowsThePlacings)
         EXPECT_TRUE(PageVisible(page->m_pTop10_Panel));
         Lumora::PanelCenter::self->DelPanel(Lumora::PT_TOP_TEN);
         NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
+// A crown shown releases the login screen's two textures, which the menu
+// that follows has no use for (a texture cache without GL: nothing is
+// loaded, the slots are queued).
+TEST_P(TopTenPage, ACrownReleasesTheLoginTextures)
+{
+    ASSERT_EQ(NP2DSTextureCache::sInstance, nullptr);
+    struct Textures
+    {
+        Textures()
+        {
+            NP2DSTextureCache::Init();
+            Lumora::TextureManager::Create();
+        }
+        ~Textures()
+        {
+            Lumora::TextureManager::Destroy();
+            NP2DSTextureCache::ShutDown();
+        }
+    } textures;
+    LoadTopTen(4, 0, 4, -1);
+    TopTenUIImp* page = ShowTopTen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetMedalProcess(), TopTenUIImp::PROCESS_QUICK);
+    const std::list<unsigned long>& queued = Lumora::TextureManager::self->GetDeleteQueue();
+    for (const Lumora::TextureFile& login : {Lumora::TextureManager::LOGIN1, Lumora::TextureManager::LOGIN2}) {
+        SCOPED_TRACE(login.file);
+        const unsigned long slot = NP2DSTextureCache::sInstance->GetTextureID(login.folder, login.file, false, false);
+        EXPECT_EQ(std::count(queued.begin(), queued.end(), slot), 1);
     }
 }
 
