@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AchieveManager.h"
+#include "NPGUIPictureCondition.h"
 #include "BoxProbe.h"
 #include "ItemSelectUIImp.h"
 #include "MessageBoxUI.h"
@@ -330,6 +331,33 @@ TEST_P(TutorialPage, AnAchievementBannerNamesTheScoreReachedGrouped)
     ASSERT_TRUE(page->m_pAchive_Panel->m_bVisible);
     const std::string banner = PageLabelText(page->m_pAchieve1_Label);
     EXPECT_NE(banner.find("120,000"), std::string::npos) << banner;
+}
+
+// A score achievement's banner shows the medal of the level won: the
+// pictures of its own panel only, at frame 4 less the level (level 4 is
+// the highest medal, frame 0).
+TEST_P(TutorialPage, AnAchievementBannerShowsTheMedalOfTheLevelWon)
+{
+    for (uint8_t level : {1, 2, 4}) {
+        SCOPED_TRACE(int(level));
+        const uint8_t levels[Lumora::AchieveManager::ACHIEVE_COUNT] = {level};
+        Lumora::AchieveManager::self->DealAchieveAddition(levels);
+        Lumora::AchieveManager::self->DealAchieveUnlock(0x01);
+        page->AchieveShow();
+        ASSERT_TRUE(page->m_pAchive_Panel->m_bVisible);
+        int shown = 0;
+        for (int panel = 0; panel < 4; ++panel) {
+            if (page->m_pAchieve_Panel[panel] == nullptr || !page->m_pAchieve_Panel[panel]->m_bVisible)
+                continue;
+            ++shown;
+            for (const NPGUIPictureCondition* medal :
+                 {page->m_pAchive_PictureCondition[panel], page->m_pAchive1_PictureCondition[panel]}) {
+                ASSERT_NE(medal, nullptr) << panel;
+                EXPECT_EQ(medal->GetIndex(), uint32_t(4 - level)) << panel;
+            }
+        }
+        EXPECT_EQ(shown, 1);
+    }
 }
 
 // A newly unlocked item's "New item!" tip lies over that item on the item
