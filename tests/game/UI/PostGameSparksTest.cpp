@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <climits>
+#include <set>
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "NPGUIPanel.h"
 #include "ParticleManager.h"
