@@ -314,8 +314,14 @@ void PairlinkItemVisual::SetItemState(int state, int messageId, bool sendPending
 
 void PairlinkItemVisual::InvalideItem()
 {
-    if (m_iItemState == HIDDEN)
+    if (m_iItemState == HIDDEN) {
+        // A removed square's companion may still be playing its removal:
+        // a stage cleared now takes that away too.
+        if (m_bCompanionPlaysOn && m_pShow)
+            m_pShow->InvalideItem();
+        m_bCompanionPlaysOn = false;
         return;
+    }
     LeaveItemState(m_iItemState);
     EnterNewItemState(HIDDEN);
 }
@@ -346,13 +352,20 @@ void PairlinkItemVisual::EnterNewItemState(int state)
     m_iItemState = state;
     m_bWaitEnd = false;
     m_bEndOnCompanion = false;
+    const bool companionPlaysOn = m_bCompanionPlaysOn && state == HIDDEN;
+    if (m_bCompanionPlaysOn && !companionPlaysOn && m_pShow)
+        m_pShow->InvalideItem(); // a new tile comes before the removal has ended
+    m_bCompanionPlaysOn = false;
 
     if (state == HIDDEN) {
         m_Sprite.Reset();
         m_Hint.Show(false);
         m_Attach.Show(false);
         ShowParticle(false);
-        if (m_pShow)
+        // A square removed by a link has gone at once, but its companion
+        // plays the removal on; the update hides it when that has ended.
+        m_bCompanionPlaysOn = companionPlaysOn;
+        if (m_pShow && !companionPlaysOn)
             m_pShow->InvalideItem();
         return;
     }
@@ -425,6 +438,7 @@ void PairlinkItemVisual::EnterNewItemState(int state)
                 CompanionParticle(1);
             // The tile moves on at once; the companion plays on by itself.
             m_bWaitEnd = false;
+            m_bCompanionPlaysOn = m_pShow != nullptr;
             OnActionEnd();
             return;
         }
@@ -527,6 +541,10 @@ void PairlinkItemVisual::OnUpdate(float dt)
         const float alpha = start + (end - start) * (1.0f - left / m_fPrepareTime);
         m_Sprite.SetAlpha(alpha);
         m_Attach.SetAlpha(alpha);
+    }
+    if (m_bCompanionPlaysOn && m_iItemState == HIDDEN && !m_pShow->GetSprite().IsPlaying()) {
+        m_bCompanionPlaysOn = false;
+        m_pShow->InvalideItem();
     }
     if (m_bWaitEnd) {
         const PairlinkSprite* playing = m_bEndOnCompanion && m_pShow ? &m_pShow->GetSprite() : &m_Sprite;

@@ -369,6 +369,56 @@ TEST_F(BundleArt, AHiddenTilesCompanionShowsNoParticle)
     ParticleManager::Destroy();
 }
 
+// A square removed by a link leaves its cell at once (the rules hear of it
+// and may fill the cell again), while its companion plays the removal, its
+// particle and the carried clock's effect; once the removal has played
+// nothing of it stays drawn. A stage cleared, or a new tile on the cell,
+// takes the removal away before its end.
+TEST_F(BundleArt, ALinkedSquaresCompanionPlaysItsRemovalOut)
+{
+    constexpr int kLinkParticle = 1;
+    ParticleManager::Create();
+    ASSERT_TRUE(ParticleManager::self->LoadParticleTemplate(ParticleManager::kParticleFiles[kLinkParticle],
+                                                            kLinkParticle));
+    enum Next { PLAYED_OUT, STAGE_CLEARED, NEW_TILE };
+    for (Next next : {PLAYED_OUT, STAGE_CLEARED, NEW_TILE}) {
+        SCOPED_TRACE(next);
+        TileAndCompanion pair;
+        PairlinkItemVisual& tile = pair.tile;
+        ItemShow& show = pair.show;
+        tile.UpdateAttach(PairlinkItemVisual::ATTACH_TIME);
+        tile.SetItemState(PairlinkItemVisual::REMOVE, 19, false);
+        EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
+        EXPECT_EQ(tile.GetPendingMessage(), 0) << "the rules hear of the removal at once";
+        EXPECT_EQ(show.GetSprite().GetAction(), "disappear");
+        EXPECT_TRUE(show.GetSprite().IsPlaying());
+        EXPECT_TRUE(show.GetSprite().IsShown());
+        EXPECT_EQ(show.GetShownParticle(), kLinkParticle);
+        EXPECT_EQ(show.GetEffect().GetAction(), "Clock");
+        EXPECT_TRUE(show.GetEffect().IsShown());
+
+        tile.GetActor()->Update(1.0f / 32.0f);
+        show.GetActor()->Update(1.0f / 32.0f);
+        tile.OnUpdate(1.0f / 32.0f);
+        ASSERT_TRUE(show.GetSprite().IsShown()) << "the removal is still playing";
+        if (next == PLAYED_OUT) {
+            for (int i = 0; i < 64 && show.GetSprite().IsPlaying(); ++i)
+                show.GetActor()->Update(1.0f / 32.0f);
+            ASSERT_FALSE(show.GetSprite().IsPlaying());
+            tile.OnUpdate(1.0f / 32.0f);
+        } else if (next == STAGE_CLEARED) {
+            tile.InvalideItem();
+        } else {
+            tile.SetItemState(PairlinkItemVisual::APPEAR, 0, false);
+            EXPECT_TRUE(tile.GetSprite().IsShown());
+        }
+        EXPECT_FALSE(show.GetSprite().IsShown());
+        EXPECT_FALSE(show.GetEffect().IsShown());
+        EXPECT_EQ(show.GetShownParticle(), -1);
+    }
+    ParticleManager::Destroy();
+}
+
 // A bomb's cell glows with the bomb's back particle while it is a bomb.
 TEST_F(BundleArt, ABombsCellGlowsWithTheBombBackParticle)
 {
