@@ -30,7 +30,7 @@ UIBackgroundAnime::UIBackgroundAnime(NPGUIControl* control, bool useControl)
     for (NPGUIPicture* star : m_pStar)
         star->Hide(true);
     m_iCurrent = RandomGenerator::Rand(3);
-    m_pStar[m_iCurrent]->Show(true);
+    m_pStar[m_iCurrent]->SetShowAnimPlay();
 }
 
 UIBackgroundAnime::~UIBackgroundAnime() = default;
@@ -43,7 +43,7 @@ void UIBackgroundAnime::OnEventAnimStop(NPGUIEventArgs& args)
         if (args.sender == m_pStar[i]) {
             m_pStar[i]->Hide(true);
             m_iCurrent = (m_iCurrent + RandomGenerator::Rand(2) + 1) % 3;
-            m_pStar[m_iCurrent]->Show(true);
+            m_pStar[m_iCurrent]->SetShowAnimPlay();
             return;
         }
 }

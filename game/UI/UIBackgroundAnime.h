@@ -7,9 +7,10 @@ struct NPGUIEventArgs;
 namespace Lumora {
 
 // The twinkling-star background of the menu pages: one of three stars shows
-// at a time, and each time a star's animation stops the next one is one of
-// the two others, with even odds. Owned by its page; the panel and stars
-// belong to the page's control tree.
+// at a time, playing its show animation (its twinkle); each time a star's
+// animation stops that star goes and the next one is one of the two others,
+// with even odds. A star without a show animation shows and stays. Owned by
+// its page; the panel and stars belong to the page's control tree.
 class UIBackgroundAnime
 {
 public:

@@ -343,6 +343,36 @@ TEST_P(OptionPage, HelpButtonHidesThePageAndItComesBackWhenHelpCloses)
     EXPECT_TRUE(page->m_pCancel_Button->m_bEnable);
 }
 
+// The page's background stars take turns: one at a time fades in and out,
+// then another of the three follows.
+TEST_P(OptionPage, BackgroundStarsTwinkleInTurn)
+{
+    NPGUIControl* stars[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        stars[i] = page->RecChildByName("Star" + std::to_string(i + 1) + "_Picture");
+        ASSERT_NE(stars[i], nullptr) << i;
+    }
+    int turns = 0;
+    int last = -1;
+    bool faded = false;
+    for (int frame = 0; frame < 200; ++frame) {
+        Frames(1);
+        int shown = -1;
+        for (int i = 0; i < 3; ++i)
+            if (stars[i]->m_bVisible) {
+                EXPECT_EQ(shown, -1) << "two stars at frame " << frame;
+                shown = i;
+            }
+        ASSERT_NE(shown, -1) << "no star at frame " << frame;
+        if (shown != last)
+            ++turns;
+        last = shown;
+        faded = faded || stars[shown]->m_fAlpha < 0.5f;
+    }
+    EXPECT_GE(turns, 5) << "the stars stood still";
+    EXPECT_TRUE(faded) << "no star faded";
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, OptionPage, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 
