@@ -315,11 +315,9 @@ void PairlinkItemVisual::SetItemState(int state, int messageId, bool sendPending
 void PairlinkItemVisual::InvalideItem()
 {
     if (m_iItemState == HIDDEN) {
-        // A removed square's companion may still be playing its removal:
-        // a stage cleared now takes that away too.
-        if (m_bCompanionPlaysOn && m_pShow)
+        // A removal still playing on the companion goes with the stage.
+        if (m_pShow)
             m_pShow->InvalideItem();
-        m_bCompanionPlaysOn = false;
         return;
     }
     LeaveItemState(m_iItemState);
@@ -349,26 +347,25 @@ void PairlinkItemVisual::EnterNewItemState(int state)
         Debug::Assert(false, text.c_str());
         return; // keeps its look and state
     }
+    const int previous = m_iItemState;
     m_iItemState = state;
     m_bWaitEnd = false;
     m_bEndOnCompanion = false;
-    const bool companionPlaysOn = m_bCompanionPlaysOn && state == HIDDEN;
-    if (m_bCompanionPlaysOn && !companionPlaysOn && m_pShow)
-        m_pShow->InvalideItem(); // a new tile comes before the removal has ended
-    m_bCompanionPlaysOn = false;
 
     if (state == HIDDEN) {
         m_Sprite.Reset();
         m_Hint.Show(false);
         m_Attach.Show(false);
         ShowParticle(false);
-        // A square removed by a link has gone at once, but its companion
-        // plays the removal on; the update hides it when that has ended.
-        m_bCompanionPlaysOn = companionPlaysOn;
-        if (m_pShow && !companionPlaysOn)
+        // A square removed by a link goes at once while its companion plays
+        // the removal on; the update takes that away once it has ended.
+        const bool playsOn = previous == REMOVE && m_pShow && m_pShow->GetSprite().IsPlaying();
+        if (m_pShow && !playsOn)
             m_pShow->InvalideItem();
         return;
     }
+    if (previous == HIDDEN && m_pShow)
+        m_pShow->InvalideItem(); // a new tile before the last one's removal has ended
 
     // The attachment goes with the tile: its owner hears of it first.
     if (IsRemoval(state) && m_iKind == KIND_SQUARE && m_iAttach != 0) {
@@ -438,7 +435,6 @@ void PairlinkItemVisual::EnterNewItemState(int state)
                 CompanionParticle(1);
             // The tile moves on at once; the companion plays on by itself.
             m_bWaitEnd = false;
-            m_bCompanionPlaysOn = m_pShow != nullptr;
             OnActionEnd();
             return;
         }
@@ -542,10 +538,8 @@ void PairlinkItemVisual::OnUpdate(float dt)
         m_Sprite.SetAlpha(alpha);
         m_Attach.SetAlpha(alpha);
     }
-    if (m_bCompanionPlaysOn && m_iItemState == HIDDEN && !m_pShow->GetSprite().IsPlaying()) {
-        m_bCompanionPlaysOn = false;
+    if (m_iItemState == HIDDEN && m_pShow && m_pShow->GetSprite().IsShown() && !m_pShow->GetSprite().IsPlaying())
         m_pShow->InvalideItem();
-    }
     if (m_bWaitEnd) {
         const PairlinkSprite* playing = m_bEndOnCompanion && m_pShow ? &m_pShow->GetSprite() : &m_Sprite;
         if (!playing->IsPlaying())

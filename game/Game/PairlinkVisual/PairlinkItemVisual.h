@@ -207,8 +207,6 @@ private:
     // The current action waits for its end (once, with an end rule).
     bool m_bWaitEnd = false;
     bool m_bEndOnCompanion = false;
-    // Hidden after a link removed it, its companion still plays the removal.
-    bool m_bCompanionPlaysOn = false;
     bool m_bPausedVisible = true;
     bool m_bPaused = false;
 };
