@@ -359,7 +359,8 @@ void PairlinkItemVisual::EnterNewItemState(int state)
         ShowParticle(false);
         // A square removed by a link goes at once while its companion plays
         // the removal on; the update takes that away once it has ended.
-        const bool playsOn = previous == REMOVE && m_pShow && m_pShow->GetSprite().IsPlaying();
+        const bool playsOn =
+            previous == REMOVE && m_iKind == KIND_SQUARE && m_pShow && m_pShow->GetSprite().IsPlaying();
         if (m_pShow && !playsOn)
             m_pShow->InvalideItem();
         return;

@@ -361,6 +361,13 @@ TEST_F(BundleArt, AHiddenTilesCompanionShowsNoParticle)
         tile.SetItemState(PairlinkItemVisual::ICE_BREAK, 0, false);
         ASSERT_EQ(show.GetShownParticle(), kIceBreakParticle);
         EXPECT_EQ(enabledParticles(), 1);
+        for (int i = 0; i < 64 && tile.GetItemState() != PairlinkItemVisual::STAY; ++i) {
+            tile.GetActor()->Update(1.0f / 32.0f);
+            tile.OnUpdate(1.0f / 32.0f);
+        }
+        ASSERT_EQ(tile.GetItemState(), PairlinkItemVisual::STAY);
+        EXPECT_EQ(show.GetShownParticle(), kIceBreakParticle) << "the shards fly on when the ice has broken";
+        EXPECT_EQ(enabledParticles(), 1);
         tile.InvalideItem();
         EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
         EXPECT_EQ(show.GetShownParticle(), -1);
@@ -417,6 +424,36 @@ TEST_F(BundleArt, ALinkedSquaresCompanionPlaysItsRemovalOut)
         EXPECT_EQ(show.GetShownParticle(), -1);
     }
     ParticleManager::Destroy();
+}
+
+// A bomb's removal plays on its companion and the tile waits for it: the
+// companion is gone as soon as the tile is, whether the removal has played
+// out or the stage is cleared before.
+TEST_F(BundleArt, ARemovalTheTileWaitsForGoesWithTheTile)
+{
+    for (bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "stage cleared" : "played out");
+        Host host;
+        PairlinkItemVisual tile;
+        tile.OnCreate(nullptr);
+        tile.InitItem(0, 0.0f, &host);
+        tile.SetBomb();
+        ItemShow show;
+        show.OnCreate(nullptr);
+        show.SetRelatedItem(&tile);
+        tile.SetItemState(PairlinkItemVisual::REMOVE, 19, false);
+        ASSERT_TRUE(show.GetSprite().IsPlaying());
+        if (cleared) {
+            tile.InvalideItem();
+        } else {
+            for (int i = 0; i < 64 && tile.GetItemState() != PairlinkItemVisual::HIDDEN; ++i) {
+                show.GetActor()->Update(1.0f / 32.0f);
+                tile.OnUpdate(1.0f / 32.0f);
+            }
+        }
+        ASSERT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
+        EXPECT_FALSE(show.GetSprite().IsShown());
+    }
 }
 
 // A bomb's cell glows with the bomb's back particle while it is a bomb.

@@ -29,6 +29,7 @@
 #include "PairlinkItemVisual.h"
 #include "PairlinkSound.h"
 #include "RandomGenerator.h"
+#include "System.h"
 #include "TempDir.h"
 
 using namespace Lumora;
@@ -356,8 +357,11 @@ TEST_F(TileAppearance, BombTakesTheDoubledLookWhileItemOneIsInUse)
     EXPECT_EQ(tile.GetSprite().GetAction(), "stayPro");
 }
 
+// Without art the companion has nothing to play on: nothing of the removal
+// (its particle) is left once the square has gone.
 TEST_F(TileAppearance, RemovingASquareMovesOnAtOnceAndTheCompanionPlays)
 {
+    System::Create();
     PairlinkItemVisual& tile = NewTile();
     ItemShow show;
     show.OnCreate(nullptr);
@@ -367,6 +371,8 @@ TEST_F(TileAppearance, RemovingASquareMovesOnAtOnceAndTheCompanionPlays)
     tile.SetItemState(PairlinkItemVisual::REMOVE, 0, false);
     EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
     EXPECT_EQ(tile.GetAttach(), 0);
+    EXPECT_EQ(show.GetShownParticle(), -1);
+    System::Destroy();
 }
 
 namespace {
