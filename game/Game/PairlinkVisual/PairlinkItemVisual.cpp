@@ -314,12 +314,8 @@ void PairlinkItemVisual::SetItemState(int state, int messageId, bool sendPending
 
 void PairlinkItemVisual::InvalideItem()
 {
-    if (m_iItemState == HIDDEN) {
-        // A removal still playing on the companion goes with the stage.
-        if (m_pShow)
-            m_pShow->InvalideItem();
-        return;
-    }
+    // Entered again when hidden too: a removal still playing on the
+    // companion goes with the stage.
     LeaveItemState(m_iItemState);
     EnterNewItemState(HIDDEN);
 }

@@ -426,24 +426,39 @@ TEST_F(BundleArt, ALinkedSquaresCompanionPlaysItsRemovalOut)
     ParticleManager::Destroy();
 }
 
-// A bomb's removal plays on its companion and the tile waits for it: the
-// companion is gone as soon as the tile is, whether the removal has played
-// out or the stage is cleared before.
+// A bomb's removal, or a shot square's, plays on the companion and the
+// tile waits for it: the companion is gone as soon as the tile is, whether
+// the removal has played out or the stage is cleared before.
 TEST_F(BundleArt, ARemovalTheTileWaitsForGoesWithTheTile)
 {
-    for (bool cleared : {false, true}) {
-        SCOPED_TRACE(cleared ? "stage cleared" : "played out");
+    const struct
+    {
+        const char* name;
+        bool bomb;
+        int state;
+        bool cleared;
+    } cases[] = {
+        {"bomb removed, played out", true, PairlinkItemVisual::REMOVE, false},
+        {"bomb removed, stage cleared", true, PairlinkItemVisual::REMOVE, true},
+        {"square shot, played out", false, PairlinkItemVisual::SHOT_REMOVE, false},
+        {"square shot, stage cleared", false, PairlinkItemVisual::SHOT_REMOVE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Host host;
         PairlinkItemVisual tile;
         tile.OnCreate(nullptr);
         tile.InitItem(0, 0.0f, &host);
-        tile.SetBomb();
+        if (c.bomb)
+            tile.SetBomb();
+        else
+            tile.SetType(0, 0);
         ItemShow show;
         show.OnCreate(nullptr);
         show.SetRelatedItem(&tile);
-        tile.SetItemState(PairlinkItemVisual::REMOVE, 19, false);
+        tile.SetItemState(c.state, 19, false);
         ASSERT_TRUE(show.GetSprite().IsPlaying());
-        if (cleared) {
+        if (c.cleared) {
             tile.InvalideItem();
         } else {
             for (int i = 0; i < 64 && tile.GetItemState() != PairlinkItemVisual::HIDDEN; ++i) {
@@ -454,6 +469,29 @@ TEST_F(BundleArt, ARemovalTheTileWaitsForGoesWithTheTile)
         ASSERT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
         EXPECT_FALSE(show.GetSprite().IsShown());
     }
+}
+
+// The last bomb's "lastpang" plays on the companion, which keeps showing
+// the bomb after it has played, until the bomb is told to hide.
+TEST_F(BundleArt, TheLastBombStaysDrawnUntilItHides)
+{
+    Host host;
+    PairlinkItemVisual tile;
+    tile.OnCreate(nullptr);
+    tile.InitItem(0, 0.0f, &host);
+    tile.SetBomb();
+    ItemShow show;
+    show.OnCreate(nullptr);
+    show.SetRelatedItem(&tile);
+    tile.SetItemState(PairlinkItemVisual::LAST_BOMB, 0, false);
+    ASSERT_EQ(show.GetSprite().GetAction(), "lastpang");
+    for (int i = 0; i < 64 && show.GetSprite().IsPlaying(); ++i)
+        show.GetActor()->Update(1.0f / 32.0f);
+    ASSERT_FALSE(show.GetSprite().IsPlaying());
+    tile.OnUpdate(1.0f / 32.0f);
+    tile.OnUpdate(1.0f / 32.0f);
+    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::LAST_BOMB);
+    EXPECT_TRUE(show.GetSprite().IsShown());
 }
 
 // A bomb's cell glows with the bomb's back particle while it is a bomb.

@@ -702,5 +702,7 @@ TEST_F(TileAppearance, PauseAndResumeLeaveAHiddenTileHidden)
     tile.OnEvent(&pause);
     tile.OnEvent(&resume);
     EXPECT_FALSE(tile.GetActor()->IsEnabled());
+    tile.OnUpdate(1.0f / 32.0f); // hidden, and without a companion
+    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::HIDDEN);
     Vezaz::EventLedger::Reset();
 }
