@@ -15,6 +15,7 @@
 #include "GameData.h"
 #include "GameHelper.h"
 #include "HeadlessGL.h"
+#include "LBSFriendListData.h"
 #include "LinuxPaths.h"
 #include "MailHeartUIImp.h"
 #include "MenuPageFixture.h"
@@ -351,6 +352,69 @@ TEST_P(MailboxPage, HeartFromAKnownFriendShowsTheNameAndFetchesThePicture)
     // The page and its textures go before the GL context.
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
     NPGUIDesktop::sInstance->ProcGUIMsg();
+}
+
+// A stranger's name that comes while the activity tab shows waits for the
+// heart tab: the hidden heart rows are left alone and fetch no picture, and
+// back on the heart tab the row names the stranger.
+TEST_P(MailboxPage, StrangerNameArrivingOnTheActivityTabWaitsForTheHeartTab)
+{
+    // The stranger store and the picture manager, gone with the test however
+    // it ends (the page first: it unregisters from the store).
+    struct Stores
+    {
+        Stores() : cache(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage"))
+        {
+            std::filesystem::remove_all(cache);
+            Lumora::LBSFriendListData::Create();
+            UserImageMgr::Create();
+            UserImageMgr::self->Init("");
+        }
+        ~Stores()
+        {
+            Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            UserImageMgr::Destroy();
+            Lumora::LBSFriendListData::Destroy();
+            std::filesystem::remove_all(cache);
+        }
+        std::string cache;
+    } stores;
+    server.SetScript(Lumora::LBSFriendListData::CMD_STRANGER,
+                     [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
+                         const CSProto::GetStrangerReq& asked = request.body->stGetStrangerReq;
+                         CSProto::GetStrangerRes& out = reply.body->stGetStrangerRes;
+                         out.wCount = asked.wCount;
+                         for (int i = 0; i < asked.wCount; ++i) {
+                             std::strcpy(out.astPlayer[i].szPlayerID, asked.aszPlayerID[i]);
+                             std::strcpy(out.astPlayer[i].szName, "Stray");
+                             std::strcpy(out.astPlayer[i].szIconUrl, "http://127.0.0.1:9/S");
+                         }
+                     });
+    AddHeart(1, kMailboxNoon - kMailboxHour);
+    ASSERT_NE(OpenMailbox(), nullptr);
+    HeartVisual* row = HeartRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(PageVisible(row->m_pPlayer_Label)) << "the sender is not known yet";
+    ASSERT_EQ(Lumora::LBSFriendListData::self->GetStrangerQueue(), std::vector<std::string>({"F"}));
+
+    ActivityTab();
+    ASSERT_EQ(page->GetTab(), 1);
+    ASSERT_TRUE(Pump([] {
+        Lumora::LBSFriendListData::self->Update(0.016f);
+        return Lumora::LBSFriendListData::self->GetStrangerDataByID("F") != nullptr;
+    }));
+    EXPECT_FALSE(PageVisible(row->m_pPlayer_Label)) << "the hidden heart list was written";
+    EXPECT_EQ(UserImageMgr::self->GetTaskCount(), 0u) << "a picture was asked for a row nobody sees";
+
+    page->m_pMail_TabPage1->Show(false);
+    Frames(1);
+    ASSERT_EQ(page->GetTab(), 0);
+    row = HeartRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(PageVisible(row->m_pPlayer_Label));
+    EXPECT_EQ(PageLabelText(row->m_pPlayer_Label), "Stray");
+    EXPECT_EQ(UserImageMgr::self->GetTaskCount(), 1u) << "the shown row asks for the stranger's picture";
 }
 
 // The heart tab's badge counts the unread reward mails, and shows only
