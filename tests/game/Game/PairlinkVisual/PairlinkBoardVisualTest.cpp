@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +413,37 @@ TEST_F(BoardVisuals, StarWhoseTargetIsInsideItsCircleStillTurnsAndArrives)
     ASSERT_TRUE(star.m_bArrived);
     EXPECT_NEAR(star.GetSprite().GetX(), 203.0f, 15.0f);
     EXPECT_NEAR(star.GetSprite().GetY(), 303.0f, 15.0f);
+}
+
+// A target just inside the star's circle sends the star off about where one
+// just outside it does, all round the circle: the turns differ by about
+// nothing, or by the extra half turn a short turn is given.
+TEST_F(BoardVisuals, StarTurnsAlikeForATargetJustInsideOrJustOutsideItsCircle)
+{
+    const Vezaz::Vec2D<float> from(200, 300);
+    // The same start point and turn direction every launch; it gives the
+    // start point and the turn.
+    auto launch = [&from](Vezaz::Vec2D<float> to) {
+        RandomGenerator::Init(9);
+        PairlinkStarVisual::ResetClockwise();
+        PairlinkStarVisual star;
+        star.OnCreate(nullptr);
+        star.SetStart(from, to, 0.0f);
+        return std::make_pair(star.GetPosition(), star.GetTurnLeft());
+    };
+    const Vezaz::Vec2D<float> start = launch({900, 40}).first;
+    const float r = std::hypot(start.x - from.x, start.y - from.y);
+    ASSERT_GT(r, 1.0f);
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE(step);
+        const float angle = float(step) * 3.14159265f / 4.0f;
+        auto at = [&](float distance) {
+            return Vezaz::Vec2D<float>(from.x + distance * std::cos(angle), from.y + distance * std::sin(angle));
+        };
+        const float inside = launch(at(r * 0.98f)).second;
+        const float outside = launch(at(r * 1.02f)).second;
+        EXPECT_NEAR(std::remainder(inside - outside, 3.14159265f), 0.0f, 0.5f) << inside << " " << outside;
+    }
 }
 
 TEST_F(BoardVisuals, NegativeStarWaitCountsAsNone)
