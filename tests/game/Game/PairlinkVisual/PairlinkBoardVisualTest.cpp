@@ -446,6 +446,34 @@ TEST_F(BoardVisuals, StarTurnsAlikeForATargetJustInsideOrJustOutsideItsCircle)
     }
 }
 
+// Start points whose way out of the circle is exactly opposite them, so
+// that the cosine between the two, rounded, falls below -1 (found among
+// tile corners, with the game's target at the top of a 960 x 640 screen):
+// the star still turns, flies and arrives at its target.
+TEST_F(BoardVisuals, StarLeavingOppositeItsStartStillArrives)
+{
+    const Vezaz::Vec2D<float> to(960.0f * 0.46f, 640.0f / 15.0f);
+    struct Case
+    {
+        uint32_t seed;
+        Vezaz::Vec2D<float> from;
+    } const cases[] = {{1, {80, 280}}, {2, {136, 484}}, {3, {205, 286}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        RandomGenerator::Init(c.seed);
+        PairlinkStarVisual::ResetClockwise();
+        PairlinkStarVisual star;
+        star.OnCreate(nullptr);
+        star.SetStart(c.from, to, 0.0f);
+        EXPECT_GE(star.GetTurnLeft(), 3.0f * 3.14159265f / 4.0f);
+        for (int i = 0; i < 32 * 5 && !star.m_bArrived; ++i)
+            star.OnUpdate(1.0f / 32.0f);
+        ASSERT_TRUE(star.m_bArrived);
+        EXPECT_NEAR(star.GetSprite().GetX(), to.x, 20.0f);
+        EXPECT_NEAR(star.GetSprite().GetY(), to.y, 20.0f);
+    }
+}
+
 TEST_F(BoardVisuals, NegativeStarWaitCountsAsNone)
 {
     PairlinkStarVisual star;
