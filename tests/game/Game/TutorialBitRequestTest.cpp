@@ -69,4 +69,16 @@ TEST_F(TutorialBitRequestTest, InvertedSettingsAreSentInverted)
     EXPECT_TRUE(TutorialManager::self->GetTutorialSingleBit(TutorialManager::TSB_EndlessToggle));
 }
 
+// The toggle word has settings 0 to 31: both ends are sent, and a setting
+// past either end sends nothing.
+TEST_F(TutorialBitRequestTest, SettingsOfTheWholeWordAreSentAndNoneBeyond)
+{
+    for (int setting : {-1, 0, 31, 32})
+        TutorialManager::self->SetBitToServer(setting, TutorialManager::TSB_Count, true);
+    ASSERT_TRUE(PumpUntil([&] { return CountRequests(SET_TOGGLE_BIT) == 2; }));
+    PumpFor(50);
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {31, 1}};
+    EXPECT_EQ(SentBits(), expected);
+}
+
 } // namespace
