@@ -246,6 +246,33 @@ TEST_P(TutorialPage, ConfirmWithoutAStepOnlyHidesAndReleases)
     EXPECT_TRUE(ToggleRequests().empty());
 }
 
+// Only an item unlock's confirm raises the item page: a confirm without a
+// step leaves the open item page behind the overlay, and no slot unlocks.
+TEST_P(TutorialPage, ConfirmWithoutAStepLeavesTheItemPageBehind)
+{
+    auto* items = Open<Lumora::ItemSelectUIImp>(Lumora::PT_ITEM_SELECT);
+    ASSERT_NE(items, nullptr);
+    TutorialManager::self->SetTutorialClickCond(TutorialManager::TCC_None);
+    page->TutorialInSplashCarrotHint();
+    page->m_bAcceptHits = true;
+    page->BringToFront();
+    // Where a page lies among its siblings: the first is in front.
+    auto place = [](const NPGUIControl* window) {
+        const NPGUIControl* parent = window->GetParent();
+        for (size_t i = 0; parent != nullptr && i < parent->GetChildCount(); ++i)
+            if (parent->GetChild(i) == window)
+                return int(i);
+        return -1;
+    };
+    ASSERT_EQ(items->GetParent(), page->GetParent());
+    ASSERT_GT(place(items), place(page));
+    Tap(page->m_pClick2_Button);
+    EXPECT_FALSE(page->m_pCarrot_Panel2->m_bVisible);
+    EXPECT_GT(place(items), place(page)) << "the item page came to the front";
+    PumpFor(100);
+    EXPECT_TRUE(ToggleRequests().empty());
+}
+
 // Three new achievements: three banners one after another, each hidden 3.0
 // s (counted in frames) after its slide-in ended.
 TEST_P(TutorialPage, ThreeAchievementsShowThreeBannersOfThreeSecondsEach)
