@@ -23,6 +23,7 @@
 #include "PairlinkAI.h"
 #include "PairlinkConfig.h"
 #include "PairlinkEUI.h"
+#include "PairlinkModeConfig.h"
 #include "PairlinkQuick.h"
 #include "PairlinkUI.h"
 #include "PairlinkUIEImp.h"
@@ -949,6 +950,36 @@ TEST_F(PairlinkResult, PauseMenuFlagIsSetByPauseAndClearedByResume)
     EXPECT_EQ(rules.gameEvents, std::vector<int>{Lumora::EVENT_PAUSE});
     page->ShowPause(false);
     EXPECT_FALSE(TheGame().IsGamePauseMenu()) << "the menu closed";
+}
+
+// Closing the pause menu within the pauses allowed resumes the rules: the
+// game's pause level is back where it was and play goes on.
+TEST_F(PairlinkResult, ClosingThePauseMenuInTimeResumesTheGame)
+{
+    // 60 s of play in 80 s with pauses: 20 s of pausing allowed.
+    struct Limits
+    {
+        Limits()
+        {
+            Lumora::PairlinkModeConfig::s_DynamicGameplayData.quickTimeLimit = 60.0f;
+            Lumora::PairlinkModeConfig::s_DynamicGameplayData.timeLimitWithPauses = 80.0f;
+        }
+        ~Limits() { Lumora::PairlinkModeConfig::s_DynamicGameplayData = saved; }
+        Lumora::PairlinkModeConfig::DynamicGameplayData saved = Lumora::PairlinkModeConfig::s_DynamicGameplayData;
+    } limits;
+    ResultRules& rules = NewGame();
+    auto* headUp = dynamic_cast<Lumora::PairlinkUI*>(&HeadUp()->Component());
+    ASSERT_NE(headUp, nullptr);
+    Lumora::PairlinkUIImp* page = headUp->GetPage();
+    ASSERT_NE(page, nullptr);
+    SendEvent(rules, Lumora::EVENT_OPEN_GATE);
+    rules.gameEvents.clear();
+    const int level = TheGame().GetPauseLevel();
+    page->PressPause();
+    EXPECT_NE(TheGame().GetPauseLevel(), level);
+    page->ShowPause(false);
+    EXPECT_EQ(rules.gameEvents, (std::vector<int>{Lumora::EVENT_PAUSE, Lumora::EVENT_RESUME}));
+    EXPECT_EQ(TheGame().GetPauseLevel(), level) << "the game stays paused";
 }
 
 // While the game is paused (the frame driver's pause level) nothing plays:
