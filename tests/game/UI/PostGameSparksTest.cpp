@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "GamePages.h"
+#include "GamePorts.h"
+#include "NPConfig.h"
+#include "NPGUILib.h"
 #include "NPGUIPanel.h"
+#include "PairlinkUILevelUpImp.h"
+#include "PanelCenter.h"
 #include "ParticleManager.h"
 #include "PostGameSparks.h"
 #include "RandomGenerator.h"
 #include "ScreenMetrics.h"
 #include "SpriteFixture.h"
+#include "TimerManager.h"
 
 namespace {
 using Lumora::ParticleManager;
@@ -147,6 +154,50 @@ TEST_F(PostGameSparksTest, NothingPlaysWithoutAParticleManager)
     ParticleManager::Destroy();
     Lumora::PlayPostGameSpark(panel.get(), 80, 170);
     EXPECT_EQ(ParticleManager::self, nullptr);
+}
+
+// The level-up page, from its layout, sparks around its decoration every
+// half second while it is open: one spark a pass of its timer, under the GUI.
+TEST_F(PostGameSparksTest, LevelUpPageSparksEveryHalfSecond)
+{
+    // The page registry over the bundle's layouts, and the timer the page
+    // schedules its sparks with; gone with the test however it ends.
+    struct Pages
+    {
+        Pages()
+        {
+            NPConfig::Reset();
+            NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
+            NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
+            NPConfig::mGUILanguagePath = "Language/";
+            NPGUILib::Init();
+            Lumora::PanelCenter::Create();
+            Lumora::InstallGamePages(*Lumora::PanelCenter::self);
+            Lumora::GamePorts::InstallAll();
+            Lumora::TimerManager::Create();
+        }
+        ~Pages()
+        {
+            Lumora::TimerManager::Destroy();
+            Lumora::GamePorts::RemoveAll();
+            Lumora::PanelCenter::Destroy();
+            NPGUILib::ShutDown();
+            NPGUIControl::ClearControlFactories();
+            NPConfig::Reset();
+        }
+    } pages;
+    auto* page = dynamic_cast<Lumora::PairlinkUILevelUpImp*>(
+        Lumora::PanelCenter::self->GetPanel(Lumora::PT_LEVEL_UP, true));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_pdec3_Picture, nullptr);
+    page->UpdateUI();
+    for (int i = 0; i < 35; ++i)
+        Lumora::TimerManager::self->Update(0.05f); // 1.75 s: passes at 0.5, 1 and 1.5 s
+    EXPECT_EQ(page->GetParticlesPlayed(), 3);
+    const auto& under = ParticleManager::self->GetLayer(true);
+    ASSERT_EQ(under.count(kSparkType), 1u);
+    EXPECT_EQ(under.at(kSparkType).size(), 3u);
+    EXPECT_TRUE(ParticleManager::self->GetLayer(false).empty());
 }
 
 } // namespace
