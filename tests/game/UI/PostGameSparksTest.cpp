@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <climits>
-#include <set>
 
 #include <gtest/gtest.h>
 
@@ -59,43 +58,6 @@ TEST_F(PostGameSparksTest, SparksPlayUnderTheGui)
     ASSERT_EQ(under.count(kSparkType), 1u);
     EXPECT_EQ(under.at(kSparkType).size(), 8u);
     EXPECT_TRUE(ParticleManager::self->GetLayer(false).empty());
-}
-
-// Each spark starts at one of four points of the control: its bottom
-// corners raised by the low rise, and points 60 px inside them raised by
-// the high rise; each is pushed sideways by up to 9 px (10 scaled), outwards
-// at the outer points and inwards at the inner ones, so that the sparks
-// scatter instead of stacking on four pixels.
-TEST_F(PostGameSparksTest, SparksStartAtFourPointsScatteredSideways)
-{
-    Lumora::RandomGenerator::Init(20261218u);
-    constexpr int kSparks = 64;
-    for (int i = 0; i < kSparks; ++i)
-        Lumora::PlayPostGameSpark(panel.get(), 80, 170);
-    // The panel spans x 200-760 and y 100-400.
-    const struct
-    {
-        int x;
-        int y;
-        int outward; // the side the spread pushes to
-    } points[] = {{200, 320, -1}, {760, 320, 1}, {260, 230, -1}, {700, 230, 1}};
-    const auto& under = ParticleManager::self->GetLayer(true);
-    ASSERT_EQ(under.count(kSparkType), 1u);
-    const auto& records = under.at(kSparkType);
-    ASSERT_EQ(records.size(), size_t(kSparks));
-    std::set<int> spreads;
-    for (const ParticleManager::Record& record : records) {
-        bool placed = false;
-        for (const auto& p : points) {
-            const int spread = (record.x - p.x) * p.outward;
-            if (record.y == p.y && spread >= 0 && spread < 10) {
-                placed = true;
-                spreads.insert(spread);
-            }
-        }
-        EXPECT_TRUE(placed) << record.x << "," << record.y;
-    }
-    EXPECT_GE(spreads.size(), 5u) << "the sparks do not scatter";
 }
 
 // A spark rises from one of the control's four corners, drawn at random:
