@@ -1,4 +1,5 @@
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "../BoundCount.h"
 #include "FriendListData.h"
 #include "GameHelper.h"
+#include "LinuxPaths.h"
 #include "MenuPageFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIEventArgs.h"
@@ -15,6 +17,7 @@
 #include "TextFormat.h"
 #include "PairlinkUIShowScoreImp.h"
 #include "RankChangeUIImp.h"
+#include "UserImageMgr.h"
 
 namespace {
 
@@ -243,6 +246,34 @@ TEST_P(RankChangePage, AReplyAfterThePageClosedShowsNoBox)
     ASSERT_TRUE(server.WaitForRequest(RankChangeUIImp::CMD_P2P_SHARE, nullptr));
     PumpFor(700);
     EXPECT_TRUE(BoxProbe::Open().empty());
+}
+
+// The page asks for both faces it shows: the player's and the friend's.
+TEST_P(RankChangePage, AsksForThePlayersAndTheFriendsPictures)
+{
+    // The picture manager, gone with the test however it ends (the page
+    // first).
+    struct Pictures
+    {
+        Pictures() : cache(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage"))
+        {
+            std::filesystem::remove_all(cache);
+            UserImageMgr::Create();
+            UserImageMgr::self->Init("");
+        }
+        ~Pictures()
+        {
+            Lumora::PanelCenter::self->DelPanel(Lumora::PT_RANK_CHANGE);
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            UserImageMgr::Destroy();
+            std::filesystem::remove_all(cache);
+        }
+        std::string cache;
+    } pictures;
+    Lumora::PlayerData::self->SetPlayerIconUrl("http://127.0.0.1:9/me");
+    FriendListData::self->GetFriendInfo("f1")->base.iconUrl = "http://127.0.0.1:9/f1";
+    ASSERT_NE(OpenRankChange("f1"), nullptr);
+    EXPECT_EQ(UserImageMgr::self->GetTaskCount(), 2u) << "one picture each";
 }
 
 TEST_P(RankChangePage, ShowScoreMessageFollowsTheRecord)
