@@ -380,6 +380,27 @@ TEST_P(ShopPage, ABuyLostOnTheWayShowsTheConnectionBoxAndChangesNothing)
     EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), 10u);
 }
 
+// A buy that fails on its way after the shop closed still takes the
+// waiting page away: nothing is left covering the screen.
+TEST_P(ShopPage, ABuyLostAfterThePageClosedTakesTheWaitingPageAway)
+{
+    ASSERT_NE(OpenShop(ShopUIImp::TYPE_COIN), nullptr);
+    server.CloseOnRequest(ShopUIImp::CMD_DIAMOND_TO_GOLD);
+    page->BuyItem(int16_t(kShopCoinItem));
+    ASSERT_NE(page->GetPendingRequest(), 0u);
+    auto waitingShows = [] {
+        const NPGUIWindow* waiting = Lumora::PanelCenter::self->GetPanel(Lumora::PT_WAITING, false);
+        return waiting != nullptr && waiting->m_bVisible;
+    };
+    ASSERT_TRUE(waitingShows());
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_SHOP);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    page = nullptr;
+    EXPECT_TRUE(Pump([&] { return !waitingShows(); }, 3000)) << "the waiting page stays";
+    server.CloseOnRequest(ShopUIImp::CMD_DIAMOND_TO_GOLD, false);
+    EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), 10u);
+}
+
 // A shop bonus that starts while the coin tab is open: the next frames
 // rebuild the coin list with the bonus, without reopening the page.
 TEST_P(ShopPage, ABonusStartingWhileTheCoinTabShowsRebuildsItsRows)
