@@ -401,6 +401,22 @@ TEST_P(ShopPage, ABuyLostAfterThePageClosedTakesTheWaitingPageAway)
     EXPECT_EQ(Lumora::PlayerData::self->GetCoins(), 10u);
 }
 
+// The shop's background twinkles: one of its three stars shows at a time,
+// frame after frame.
+TEST_P(ShopPage, OneBackgroundStarShowsAtATime)
+{
+    ASSERT_NE(OpenShop(ShopUIImp::TYPE_COIN), nullptr);
+    NPGUIControl* background = page->RecChildByName("UIActive_Panel");
+    ASSERT_NE(background, nullptr);
+    for (int step = 0; step < 12; ++step) {
+        Frames(2);
+        int shown = 0;
+        for (const char* star : {"Star1_Picture", "Star2_Picture", "Star3_Picture"})
+            shown += PageVisible(background->RecChildByName(star)) ? 1 : 0;
+        EXPECT_EQ(shown, 1) << "after " << 2 * (step + 1) << " frames";
+    }
+}
+
 // A shop bonus that starts while the coin tab is open: the next frames
 // rebuild the coin list with the bonus, without reopening the page.
 TEST_P(ShopPage, ABonusStartingWhileTheCoinTabShowsRebuildsItsRows)
