@@ -25,6 +25,8 @@
 #include "RankItem.h"
 #include "RankItemVisual.h"
 #include "SplashUIImp.h"
+#include "StoreQueries.h"
+#include "TextureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,22 @@ protected:
     SplashUIImp* page = nullptr;
     SplashUI::RankDataPack rows;
 };
+
+// The main panel's show end is the main menu entered: its one-time
+// textures are let go (the stores' flag says so from then on).
+TEST_P(MainMenuPageTest, MainPanelShownEntersTheMainMenu)
+{
+    struct Textures
+    {
+        Textures() { Lumora::TextureManager::Create(); }
+        ~Textures() { Lumora::TextureManager::Destroy(); }
+    } textures;
+    ASSERT_FALSE(Lumora::StoreQueries::Get().IsMainMenuTextureLoaded());
+    NPGUIEventArgs shown(page->m_pNPanel);
+    shown.fireEvent = NPGUIEvent::Show;
+    page->OnEventAnimStop(shown);
+    EXPECT_TRUE(Lumora::StoreQueries::Get().IsMainMenuTextureLoaded());
+}
 
 TEST_P(MainMenuPageTest, LayoutHoldsTheRowTemplateAndTheKeyFramesThePageWaitsFor)
 {
