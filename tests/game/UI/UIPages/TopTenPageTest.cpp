@@ -269,6 +269,36 @@ TEST_P(TopTenPage, ACrownReleasesTheLoginTextures)
     }
 }
 
+// A gold crown names its own mode only: the quick gold the quick label, the
+// endless gold the endless label, the double gold neither.
+TEST_P(TopTenPage, AGoldCrownNamesItsOwnMode)
+{
+    const struct
+    {
+        int quick;
+        int endless;
+        bool quickLabel;
+        bool endlessLabel;
+    } cases[] = {
+        {0, -1, true, false},
+        {-1, 0, false, true},
+        {0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quick) + "/" + std::to_string(c.endless));
+        Lumora::GameData::Destroy();
+        Lumora::GameData::Create();
+        LoadTopTen(4, c.quick, 4, c.endless);
+        TopTenUIImp* page = ShowTopTen();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(PageVisible(page->m_pMedal_Panel));
+        EXPECT_EQ(PageVisible(page->m_pQuick_Label), c.quickLabel);
+        EXPECT_EQ(PageVisible(page->m_pEndless_Label), c.endlessLabel);
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_TOP_TEN);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+}
+
 TEST_P(TopTenPage, NoPlacingRemovesThePageAtOnce)
 {
     LoadTopTen(3, -1, 2, -1);
