@@ -418,6 +418,28 @@ TEST_P(HudPage, PausingTheWholeAllowanceEndsThePlayersGame)
     }
 }
 
+// The resume button of either head-up page closes its pause menu: the
+// pause button comes back and the pause clock counts the time paused.
+TEST_P(HudPage, ResumeButtonClosesThePauseMenu)
+{
+    uint64_t now = 1000;
+    const auto pauseAndResume = [&now](const char* name, auto* page) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(page, nullptr);
+        page->GetPauseClock().SetClock([&now] { return now; });
+        NPGUIEventArgs pause(page->m_pPause_Button);
+        page->OnEventButtonClick(pause);
+        ASSERT_FALSE(page->m_pPause_Button->m_bEnable) << "the menu opened";
+        now += 3000;
+        NPGUIEventArgs resume(page->m_pResume_Button);
+        page->OnEventButtonClick(resume);
+        EXPECT_TRUE(page->m_pPause_Button->m_bEnable);
+        EXPECT_EQ(page->GetPauseClock().TotalMillis(), 3000u);
+    };
+    pauseAndResume("quick", Quick());
+    pauseAndResume("endless", Endless());
+}
+
 // A guest has no hearts: his quick page shows no hearts box reading 0; a
 // player's shows his.
 TEST_P(HudPage, HeartsBoxIsAPlayersOnly)
