@@ -224,6 +224,37 @@ TEST_P(PostGamePages, TopScoreTextAboveTheTipTablesLimit)
     Vezaz::Singleton<Lumora::GameData>::Destroy();
 }
 
+// The score's and the coins' rise boxes show, with the rise, only after a
+// game that raised them.
+TEST_P(PostGamePages, RiseBoxesShowOnlyForARise)
+{
+    Lumora::GameData::Create();
+    const struct
+    {
+        uint32_t scoreRise;
+        uint16_t coinRise;
+    } cases[] = {{3, 0}, {0, 0}, {0, 2}, {7, 5}}; // the page keeps a shown box between cases
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scoreRise) + " " + std::to_string(c.coinRise));
+        CSProto::SeasonScoreRes reply{};
+        reply.dwValue1 = c.scoreRise;
+        reply.wValue14 = c.coinRise;
+        Lumora::GameData::self->SetGameScoreData(&reply, 1, 0, false, false, false, "", 0, 0, 0, 0);
+        auto* page = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+        ASSERT_NE(page, nullptr);
+        page->RefreshUI();
+        EXPECT_EQ(Visible(page->m_pscoreUp_Panel), c.scoreRise != 0);
+        EXPECT_EQ(Visible(page->m_pCoinup1_Panel), c.coinRise != 0);
+        if (c.scoreRise != 0)
+            EXPECT_NE(Text(page->m_pScoreUp3_Label).find(std::to_string(c.scoreRise)), std::string::npos)
+                << Text(page->m_pScoreUp3_Label);
+        if (c.coinRise != 0)
+            EXPECT_NE(Text(page->m_pCoinup1_Label).find(std::to_string(c.coinRise)), std::string::npos)
+                << Text(page->m_pCoinup1_Label);
+    }
+    Vezaz::Singleton<Lumora::GameData>::Destroy();
+}
+
 // The VIP bonus shows, as "+N%", only for a VIP's game that brought one.
 TEST_P(PostGamePages, VipBonusShowsOnlyForAVipsGameThatBroughtOne)
 {
