@@ -62,13 +62,15 @@ void ResultPlayShow(NPGUIControl* control)
         control->SetShowAnimPlay();
 }
 
-// Hides the picture and shows it again with its animation.
+// Hides the picture and shows it again with its animation: the layout's
+// show key frames, whose end the page waits for (the pictures have no fire
+// animation, so a plain Show would end none).
 void ResultRestart(NPGUIControl* control)
 {
     if (control == nullptr)
         return;
     control->SetVisible(false);
-    control->Show(true);
+    control->SetShowAnimPlay();
 }
 } // namespace
 

@@ -255,6 +255,39 @@ TEST_P(PostGamePages, RiseBoxesShowOnlyForARise)
     Vezaz::Singleton<Lumora::GameData>::Destroy();
 }
 
+// Once the result panel has come in, the appear picture fades in, and at
+// the end of its fade the exit picture does: the pair of a raised score, or
+// the plain pair.
+TEST_P(PostGamePages, ResultAppearPictureThenExitPictureFadeIn)
+{
+    Lumora::GameData::Create();
+    for (bool improved : {false, true}) {
+        SCOPED_TRACE(improved ? "score raised" : "score not raised");
+        CSProto::SeasonScoreRes reply{};
+        Lumora::GameData::self->SetGameScoreData(&reply, 1, 0, false, improved, false, "", 0, 0, 0, 0);
+        auto* page = Open<PairlinkUIResultScoreImp>(Lumora::PT_RESULT_SCORE);
+        ASSERT_NE(page, nullptr);
+        page->RefreshUI();
+        NPGUIControl* appear = improved ? page->m_pAppearActive2_Picture : page->m_pAppearActive1_Picture;
+        NPGUIControl* exit = improved ? page->m_pExitActive2_Picture : page->m_pExitActive1_Picture;
+        ASSERT_NE(appear, nullptr);
+        ASSERT_NE(exit, nullptr);
+        ASSERT_FALSE(Visible(exit));
+        NPGUIEventArgs shown(page->m_pResultScore_Panel);
+        shown.fireEvent = NPGUIEvent::Show;
+        page->OnEventAnimStop(shown);
+        EXPECT_TRUE(Visible(appear));
+        EXPECT_FALSE(Visible(exit)) << "not before the appear picture's fade ends";
+        for (int frame = 0; frame < 100; ++frame) {
+            NPGUIDesktop::sInstance->ProcGUIMsg();
+            NPGUIDesktop::sInstance->Update(0.05f);
+        }
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        EXPECT_TRUE(Visible(exit));
+    }
+    Vezaz::Singleton<Lumora::GameData>::Destroy();
+}
+
 // The VIP bonus shows, as "+N%", only for a VIP's game that brought one.
 TEST_P(PostGamePages, VipBonusShowsOnlyForAVipsGameThatBroughtOne)
 {
