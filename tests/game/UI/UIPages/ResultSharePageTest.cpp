@@ -383,6 +383,23 @@ TEST_P(ResultShare, SocialSpaceShareAsksTheServerWithinTheAllowance)
     }
 }
 
+// The social-space confirmation cancelled asks nothing of the server and
+// keeps the day's allowance.
+TEST_P(ResultShare, SocialSpaceShareCancelledAsksNothing)
+{
+    SignInOn(2);
+    Lumora::PlayerData::self->SetArborShareCount(2);
+    Record(false);
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    Tap(page->m_pArborShareButton);
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CANCEL));
+    PumpFor(50);
+    EXPECT_TRUE(RequestsOf(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE).empty());
+    EXPECT_TRUE(BoxProbe::Open().empty());
+    EXPECT_EQ(Lumora::PlayerData::self->GetArborShareCount(), 2);
+}
+
 // A social-space share the server never answers ends in the request
 // layer's time-out: the failed text, and the day's allowance kept.
 TEST_P(ResultShare, SocialSpaceShareUnansweredShowsTheFailedText)
