@@ -168,6 +168,16 @@ TEST_P(RankChangePage, ShowsBothSidesAndTheButtonsTheFriendAllows)
     }
 }
 
+// A picture download's answer that names no player, while the page is
+// open, is ignored: nothing is looked up and the page stays.
+TEST_P(RankChangePage, PictureAnswerNamingNoPlayerIsIgnored)
+{
+    RankChangeUIImp* page = OpenRankChange("f1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_NO_THROW(RankChangeUIImp::UserImageMgrCallback(nullptr, 0));
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_RANK_CHANGE, false), page);
+}
+
 TEST_P(RankChangePage, AFriendGoneFromTheListClosesThePage)
 {
     Record("gone", true, false);
