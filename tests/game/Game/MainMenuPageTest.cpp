@@ -527,6 +527,36 @@ TEST_P(MainMenuPageTest, ArrivalOfARankingPageFlashesItsMark)
     }
 }
 
+// A row's heart clock is written only into its own item: a cooling row
+// scrolled out of view (its item now shows another row), or one never
+// shown, writes into none.
+TEST_P(MainMenuPageTest, HeartClockOfARowOutOfViewWritesIntoNoItem)
+{
+    constexpr int kRows = 40;
+    for (int rank = 1; rank <= kRows; ++rank)
+        Friend(rank, "p" + std::to_string(rank)).heartTime = 600.0f + float(rank);
+    Fill();
+    NPGUIListBoxCol* list = page->m_pRankBox1_ListBoxCol;
+    ASSERT_NE(list, nullptr);
+    list->SetVScrollValue(list->GetVScrollMax());
+    NPGUIDesktop::sInstance->Update(0.0f);
+    ASSERT_GT(list->GetViewStart(), 0u);
+    ASSERT_EQ(page->FindRankItemVisualByPlayerId("p1"), nullptr);
+    // The first row, its item now taken by the first row in view.
+    rows.At(0)->heartTime = 5.0f;
+    Lumora::RankItem scrolled(rows.At(0));
+    scrolled.m_pListBox = list;
+    scrolled.m_nIndex = int(list->GetViewStart());
+    scrolled.Update(0.0f);
+    Lumora::RankItem loose(rows.At(0));
+    loose.ShowHeartTime();
+    for (int rank = 1; rank <= kRows; ++rank)
+        if (RankItemVisual* visual = page->FindRankItemVisualByPlayerId("p" + std::to_string(rank))) {
+            SCOPED_TRACE(rank);
+            EXPECT_EQ(visual->m_pHearttime_Label->GetTextA(), RankItemVisual::HeartTimeText(rows.At(rank - 1)->heartTime));
+        }
+}
+
 // The page outlives its component while a game runs; the rows it was shown
 // die with the component, so the page must not update or draw them after.
 TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)
