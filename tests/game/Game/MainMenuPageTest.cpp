@@ -13,8 +13,11 @@
 #include "LumoraAuthRecord.h"
 #include "LumoraInterfaceImpl.h"
 #include "LumoraPlatform.h"
+#include "GameSocketService.h"
 #include "MenuPageFixture.h"
 #include "MenuPageStores.h"
+#include "NPMemberSlot2.h"
+#include "NPSocketManager.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -1038,6 +1041,38 @@ TEST_P(MainMenuRowServer, AddFriendSendsTheInvitationThroughThePlayersPlatform)
         EXPECT_EQ(answers.shares[0].platform, platform);
         BoxProbe::CloseAll();
     }
+}
+
+// The failure codes of requests, as the socket service hands them over.
+struct FailureLog
+{
+    void OnFailure(int code, unsigned int) { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+// A ranking row that never sent a request withdraws none when it goes: the
+// socket service's first request, pending then (no server is set, so it
+// waits for a login), still ends in its failure slot.
+TEST(RankItemRequests, ARowThatSentNothingWithdrawsNoRequestWhenItGoes)
+{
+    GameSocketService::DestroyInstance();
+    GameSocketService* service = GameSocketService::GetInstance();
+    double now = 1000.0;
+    service->SetClock([&now] { return now; });
+    FailureLog log;
+    const unsigned int first = service->SendCrsMsg(
+        Lumora::RankItem::CMD_GIVE_HEART, nullptr, 0, nullptr,
+        std::make_unique<NPMemberSlot2<FailureLog, int, unsigned int>>(&log, &FailureLog::OnFailure));
+    ASSERT_EQ(first, 1u);
+    ASSERT_TRUE(log.codes.empty());
+    {
+        Lumora::RankItem row;
+    }
+    now += NPSocketService::REQUEST_TIMEOUT + 1.0;
+    service->Update(0.0f);
+    EXPECT_EQ(log.codes.size(), 1u);
+    GameSocketService::DestroyInstance();
+    NPSocketManager::ShutDown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MainMenuRowServer, ::testing::Values(false, true),
