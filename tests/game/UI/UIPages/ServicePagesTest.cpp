@@ -470,6 +470,32 @@ TEST_P(ServicePages, ServerSelectionListsTheLoadedServers)
     Lumora::ServerListDB::Destroy();
 }
 
+// The selected server's button takes its pressed text colour; selecting
+// another moves it there and gives the first its own colour back.
+TEST_P(ServicePages, ServerSelectionMarksTheSelectedButton)
+{
+    std::vector<Lumora::ServerConfigData> servers(3);
+    for (size_t i = 0; i < servers.size(); ++i)
+        servers[i].name = "server " + std::to_string(i);
+    auto* page = Open<Lumora::ServerSelectUIImp>(Lumora::PT_SERVER_SELECT);
+    ASSERT_NE(page, nullptr);
+    NPGUIButton* first = page->m_pServer_Button[0];
+    NPGUIButton* second = page->m_pServer_Button[2];
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const NPColor own = first->GetTextBackDraw().normalColor;
+    const NPColor pressed = first->GetTextDownDraw().normalColor;
+    ASSERT_FALSE(own == pressed) << "the layout draws a pressed button's text in another colour";
+    page->SetServers(nullptr, servers);
+    EXPECT_TRUE(first->GetTextBackDraw().normalColor == pressed);
+    EXPECT_TRUE(second->GetTextBackDraw().normalColor == own);
+    Tap(second);
+    ASSERT_EQ(page->GetSelectedServer(), 2);
+    EXPECT_TRUE(first->GetTextBackDraw().normalColor == own);
+    EXPECT_TRUE(second->GetTextBackDraw().normalColor == second->GetTextDownDraw().normalColor);
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_SERVER_SELECT);
+}
+
 // Start hands the selected server to the server list and clears the
 // offline flag, the first server (selected when the page opens) as well
 // as a tapped one; offline sets it. Either way the page closes itself.
