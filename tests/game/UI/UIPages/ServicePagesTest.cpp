@@ -496,6 +496,30 @@ TEST_P(ServicePages, ServerSelectionMarksTheSelectedButton)
     Lumora::PanelCenter::self->DelPanel(Lumora::PT_SERVER_SELECT);
 }
 
+// With no server listed nothing is selected, and start does nothing: the
+// page stays, no server is chosen and the offline flag is kept.
+TEST_P(ServicePages, ServerSelectionWithoutServersStartDoesNothing)
+{
+    Lumora::ServerListDB::Create();
+    Lumora::PairlinkConfig::Create();
+    Lumora::PairlinkConfig::self->SetOffline(true);
+    const std::vector<Lumora::ServerConfigData> none;
+    auto* page = Open<Lumora::ServerSelectUIImp>(Lumora::PT_SERVER_SELECT);
+    ASSERT_NE(page, nullptr);
+    page->SetServers(nullptr, none);
+    EXPECT_EQ(page->GetServerCount(), 0);
+    EXPECT_EQ(page->GetSelectedServer(), -1);
+    EXPECT_EQ(page->GetServer(-1), nullptr);
+    Tap(page->m_pstart_Button);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    EXPECT_EQ(Lumora::PanelCenter::self->GetPanel(Lumora::PT_SERVER_SELECT, false), page);
+    EXPECT_EQ(Lumora::ServerListDB::self->GetSelectServerData(), nullptr);
+    EXPECT_TRUE(Lumora::PairlinkConfig::self->IsOffline());
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_SERVER_SELECT);
+    Lumora::PairlinkConfig::Destroy();
+    Lumora::ServerListDB::Destroy();
+}
+
 // Start hands the selected server to the server list and clears the
 // offline flag, the first server (selected when the page opens) as well
 // as a tapped one; offline sets it. Either way the page closes itself.
