@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,35 @@ TEST_P(ShopPage, ABonusStartingWhileTheCoinTabShowsRebuildsItsRows)
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(PageVisible(row->m_pPriceBenifit_Panel));
     EXPECT_EQ(PageLabelText(row->m_pPriceAfter_Label), "X1200");
+}
+
+// A diamond row shows the store's product: its count, the store's price
+// text in its price box (no diamond picture there), and the store's buy
+// button.
+TEST_P(ShopPage, DiamondRowShowsTheStoresPrice)
+{
+    CSProto::IapProductInfo product{};
+    std::strcpy(product.szProductID, "diamonds.60");
+    product.dwValue = 60;
+    Lumora::IAPProductData::self->ClearProducts();
+    Lumora::IAPProductData::self->AddProduct(product);
+    Lumora::IAPProductData::self->SetProductPrice("diamonds.60", "$0.99");
+    Lumora::IAPProductData::self->RequestProductListSuccess(); // the store's answer
+    ASSERT_NE(OpenShop(ShopUIImp::TYPE_DIAMOND), nullptr);
+    ShopItemVisual* row = Row(ShopUIImp::TYPE_DIAMOND, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(PageLabelText(row->m_pItemCount_Label), "X60");
+    EXPECT_EQ(PageLabelText(row->m_pPrice1_Label), "$0.99");
+    for (const NPGUIControl* shown : {static_cast<const NPGUIControl*>(row->m_pItemCount_Label),
+                                      static_cast<const NPGUIControl*>(row->m_pPrice_Panel),
+                                      static_cast<const NPGUIControl*>(row->m_pPrice1_Label),
+                                      static_cast<const NPGUIControl*>(row->m_pBuy2_Button)})
+        EXPECT_TRUE(PageVisible(shown)) << shown->GetName();
+    for (const NPGUIControl* hidden : {static_cast<const NPGUIControl*>(row->m_pPrice_PictureCondition),
+                                       static_cast<const NPGUIControl*>(row->m_pPrice_Label),
+                                       static_cast<const NPGUIControl*>(row->m_pBuy_Button),
+                                       static_cast<const NPGUIControl*>(row->m_pPriceBenifit_Panel)})
+        EXPECT_FALSE(PageVisible(hidden)) << hidden->GetName();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, ShopPage, ::testing::Values(false, true),
