@@ -560,6 +560,35 @@ TEST_P(MainMenuPageTest, HeartClockOfARowOutOfViewWritesIntoNoItem)
         }
 }
 
+// A mail or a heart that arrives while the main menu shows brings its mail
+// count up to date at the next update: either change is enough.
+TEST_P(MainMenuPageTest, MailCountFollowsANewMailOrANewHeart)
+{
+    Lumora::GameData& data = *Lumora::GameData::self;
+    const struct
+    {
+        const char* name;
+        bool heart; // else only the mail changes
+        const char* count;
+    } cases[] = {{"mail", false, "1"}, {"heart", true, "3"}}; // two mails and the heart
+    uint64_t id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSProto::MailEntry mail{}; // an unread mail without attachments
+        mail.ullMailID = id++;
+        data.AddMail(&mail);
+        if (c.heart) {
+            data.SetMailInfoUnchanged(); // counted before: only the heart is new
+            CSProto::HeartRec heart{};
+            heart.dwHeartID = uint32_t(id++);
+            data.AddHeart(&heart);
+        }
+        page->Update(0.0f);
+        EXPECT_TRUE(Shown(page->m_pMail_Label));
+        EXPECT_EQ(page->m_pMail_Label->GetTextA(), c.count);
+    }
+}
+
 // The page outlives its component while a game runs; the rows it was shown
 // die with the component, so the page must not update or draw them after.
 TEST_P(MainMenuPageTest, DetachedComponentTakesItsRowsOffThePage)
