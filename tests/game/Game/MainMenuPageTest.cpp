@@ -18,6 +18,8 @@
 #include "MenuPageStores.h"
 #include "NPMemberSlot2.h"
 #include "NPSocketManager.h"
+#include "NoticeManager.h"
+#include "RollingInfoPanelUITemplate.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
@@ -587,6 +589,35 @@ TEST_P(MainMenuPageTest, MailCountFollowsANewMailOrANewHeart)
         EXPECT_TRUE(Shown(page->m_pMail_Label));
         EXPECT_EQ(page->m_pMail_Label->GetTextA(), c.count);
     }
+}
+
+// Leaving the main menu for the mailbox ends the rolling notice's pass: the
+// strip hides, and a notice to be shown once leaves the rolling list.
+TEST_P(MainMenuPageTest, LeavingForTheMailboxEndsTheRollingNoticesPass)
+{
+    Lumora::RollingInfoPanelUITemplate::ResetStatics();
+    Lumora::NoticeManager::Create();
+    CSProto::NoticeEntry notice{};
+    notice.ullNoticeID = 4;
+    notice.bNoticeType = Lumora::NoticeManager::NOTICE_NO_STATUS;
+    Lumora::NoticeManager::self->GetRollingNoticeList().push_back(notice);
+    for (int frame = 0; frame < 3; ++frame)
+        page->Update(0.06f);
+    ASSERT_TRUE(Shown(page->m_ptopTips_Panel)) << "the notice rolls";
+    NPGUIEventArgs args(page->m_pHeartBox_Button);
+    page->OnEventButtonClick(args);
+    for (int frame = 0; frame < 30; ++frame) {
+        NPGUIDesktop::sInstance->Update(0.1f);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+    }
+    EXPECT_FALSE(Shown(page->m_ptopTips_Panel));
+    EXPECT_TRUE(Lumora::NoticeManager::self->GetRollingNoticeList().empty());
+    Lumora::NoticeManager::Destroy();
+    Lumora::RollingInfoPanelUITemplate::ResetStatics();
+    // The heart box asked for the heart list: the socket service it made,
+    // with no server, goes as a logout leaves it.
+    GameSocketService::DestroyInstance();
+    NPSocketManager::ShutDown();
 }
 
 // The page outlives its component while a game runs; the rows it was shown
