@@ -18,6 +18,7 @@
 #include "NPGUIListBoxCol.h"
 #include "NP2DSTextureCache.h"
 #include "NPGUIPictureCondition.h"
+#include "NPGUIRemotePicture.h"
 #include "ScreenShotUtil.h"
 #include "TextFormat.h"
 #include "TextureManager.h"
@@ -205,6 +206,36 @@ TEST_P(TopTenPage, EndlessGoldWithShareThenQuickBronzeThenTheList)
     Tap(page->m_pOK2_Button);
     Frames(20);
     EXPECT_EQ(list->GetItemCount(), 0u);
+}
+
+// Filling a row hides its picture box (it shows again when the avatar
+// arrives): the friend's box on a friend's row and the own box on the own
+// row, so a picture the row showed before never stays in the meantime.
+TEST_P(TopTenPage, FillingARowHidesThePictureItShowedBefore)
+{
+    LoadTopTen(5, 2, 4, 0);
+    TopTenUIImp* page = ShowTopTen();
+    ASSERT_NE(page, nullptr);
+    Tap(page->m_pOK_Button);
+    Tap(page->m_pOK4_Button);
+    Frames(20);
+    NPGUIListBoxCol* list = page->m_pTop1_ListBoxCol;
+    ASSERT_EQ(list->GetItemCount(), 5u);
+    const struct
+    {
+        uint32_t row;
+        bool own;
+    } cases[] = {{0, false}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto* row = dynamic_cast<TopTenVisual*>(list->GetItem(c.row));
+        ASSERT_NE(row, nullptr);
+        NPGUIControl* box = c.own ? row->m_pIcon_Self_RemotePicture : row->m_pIcon_Friend_RemotePicture;
+        ASSERT_NE(box, nullptr);
+        box->SetVisible(true); // an avatar arrived
+        row->Flush();
+        EXPECT_FALSE(PageVisible(box));
+    }
 }
 
 TEST_P(TopTenPage, CrownOrderFollowsThePlacings)
