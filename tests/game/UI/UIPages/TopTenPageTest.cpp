@@ -120,6 +120,20 @@ protected:
         }
         return page;
     }
+    // The quick list of five rows, the player third, once the medals he
+    // won in both modes are dismissed.
+    NPGUIListBoxCol* QuickListAfterTheMedals()
+    {
+        LoadTopTen(5, 2, 4, 0);
+        TopTenUIImp* page = ShowTopTen();
+        if (page == nullptr)
+            return nullptr;
+        Tap(page->m_pOK_Button);
+        Tap(page->m_pOK4_Button);
+        Frames(20);
+        NPGUIListBoxCol* list = page->m_pTop1_ListBoxCol;
+        return list != nullptr && list->GetItemCount() == 5u ? list : nullptr;
+    }
     static std::vector<std::string> BoxTexts()
     {
         std::vector<std::string> texts;
@@ -208,26 +222,25 @@ TEST_P(TopTenPage, EndlessGoldWithShareThenQuickBronzeThenTheList)
     EXPECT_EQ(list->GetItemCount(), 0u);
 }
 
+// A friend's row and the own row of that list, with the picture box each
+// shows.
+struct TopTenRowCase
+{
+    uint32_t row;
+    const char* id;
+    bool own;
+};
+constexpr TopTenRowCase kTopTenRows[] = {{0, "p0", false}, {2, "me", true}};
+
 // Filling a row hides its picture box (it shows again when the avatar
 // arrives): the friend's box on a friend's row and the own box on the own
 // row, so a picture the row showed before never stays in the meantime.
 TEST_P(TopTenPage, FillingARowHidesThePictureItShowedBefore)
 {
-    LoadTopTen(5, 2, 4, 0);
-    TopTenUIImp* page = ShowTopTen();
-    ASSERT_NE(page, nullptr);
-    Tap(page->m_pOK_Button);
-    Tap(page->m_pOK4_Button);
-    Frames(20);
-    NPGUIListBoxCol* list = page->m_pTop1_ListBoxCol;
-    ASSERT_EQ(list->GetItemCount(), 5u);
-    const struct
-    {
-        uint32_t row;
-        bool own;
-    } cases[] = {{0, false}, {2, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
+    NPGUIListBoxCol* list = QuickListAfterTheMedals();
+    ASSERT_NE(list, nullptr);
+    for (const TopTenRowCase& c : kTopTenRows) {
+        SCOPED_TRACE(c.id);
         auto* row = dynamic_cast<TopTenVisual*>(list->GetItem(c.row));
         ASSERT_NE(row, nullptr);
         NPGUIControl* box = c.own ? row->m_pIcon_Self_RemotePicture : row->m_pIcon_Friend_RemotePicture;
@@ -235,6 +248,24 @@ TEST_P(TopTenPage, FillingARowHidesThePictureItShowedBefore)
         box->SetVisible(true); // an avatar arrived
         row->Flush();
         EXPECT_FALSE(PageVisible(box));
+    }
+}
+
+// An avatar that arrives while the list shows goes into the picture box of
+// its player's row, which shows again.
+TEST_P(TopTenPage, AnArrivingAvatarShowsItsRowsPictureBox)
+{
+    NPGUIListBoxCol* list = QuickListAfterTheMedals();
+    ASSERT_NE(list, nullptr);
+    for (const TopTenRowCase& c : kTopTenRows) {
+        SCOPED_TRACE(c.id);
+        auto* row = dynamic_cast<TopTenVisual*>(list->GetItem(c.row));
+        ASSERT_NE(row, nullptr);
+        NPGUIControl* box = c.own ? row->m_pIcon_Self_RemotePicture : row->m_pIcon_Friend_RemotePicture;
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(PageVisible(box)) << "hidden until the avatar arrives";
+        TopTenUIImp::PlayerIconCall(c.id, 0);
+        EXPECT_TRUE(PageVisible(box));
     }
 }
 
