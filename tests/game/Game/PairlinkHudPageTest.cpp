@@ -505,6 +505,27 @@ TEST_P(HudPage, FeverStartHidesThePauseGroup)
     EXPECT_FALSE(page->m_pTutorialfever_Picture->m_bVisible);
 }
 
+// A tap that closes the quick head-up's bomb hint marks the hint's own
+// tutorial bit (15), not another step's.
+TEST_P(HudPage, ClosingTheBombHintMarksItsTutorialBit)
+{
+    Lumora::PlayerData::Create();
+    Lumora::PlayerData::self->SetToggleSetting(0u ^ Lumora::TOGGLE_SETTING, true);
+    Lumora::TutorialManager::Create();
+    Lumora::TutorialManager& tutorial = *Lumora::TutorialManager::self;
+    tutorial.SetTutorialBits();
+    ASSERT_FALSE(tutorial.GetTutorialSingleBit(15));
+    ASSERT_FALSE(tutorial.GetTutorialSingleBit(18));
+    PairlinkUIImp* page = Quick();
+    ASSERT_NE(page, nullptr);
+    HudParts::SetVisibleNow(page->m_pBompTutorial_Panel, true);
+    NPGUIEventArgs tap(page->m_pClick_Button);
+    page->OnEventButtonClick(tap);
+    EXPECT_FALSE(page->m_pBompTutorial_Panel->m_bVisible);
+    EXPECT_TRUE(tutorial.GetTutorialSingleBit(15));
+    EXPECT_FALSE(tutorial.GetTutorialSingleBit(18));
+}
+
 // The fever hint comes at the first two fevers of the player's life, each
 // marking a tutorial bit of its own, and never after; it lets touches
 // through to the board and goes when the fever ends.
