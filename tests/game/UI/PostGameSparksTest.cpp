@@ -8,6 +8,8 @@
 #include "NPConfig.h"
 #include "NPGUILib.h"
 #include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPRect.h"
 #include "PairlinkUILevelUpImp.h"
 #include "PanelCenter.h"
 #include "ParticleManager.h"
@@ -160,6 +162,13 @@ TEST_F(PostGameSparksTest, LevelUpPageSparksEveryHalfSecond)
     ASSERT_EQ(under.count(kSparkType), 1u);
     EXPECT_EQ(under.at(kSparkType).size(), 3u);
     EXPECT_TRUE(ParticleManager::self->GetLayer(false).empty());
+    // Beside the decoration the sparks rise 120 px from its bottom, 60 px in
+    // from its sides 210 px.
+    const NPRect at = page->m_pdec3_Picture->GetRenderRealRTAbs();
+    for (const auto& record : under.at(kSparkType)) {
+        const bool beside = record.x <= at.left || record.x >= at.right;
+        EXPECT_EQ(record.y, at.bottom - int((beside ? 120 : 210) * Lumora::g_SCALE)) << record.x;
+    }
 }
 
 } // namespace

@@ -252,18 +252,31 @@ TEST_F(BundleArt, ACopysLayerFrameIsSetOnlyWhereTheLayerExists)
 
 TEST_F(BundleArt, OneShotActionsEndAndMoveTheTileOn)
 {
-    Host host;
-    PairlinkItemVisual tile;
-    tile.OnCreate(nullptr);
-    tile.InitItem(0, 0.0f, &host);
-    tile.SetType(0, 0);
-    tile.SetItemState(PairlinkItemVisual::PREPARE_END, 0, false);
-    EXPECT_TRUE(tile.GetSprite().IsPlaying());
-    for (int i = 0; i < 64 && tile.GetItemState() != PairlinkItemVisual::STAY; ++i) {
-        tile.GetActor()->Update(1.0f / 32.0f);
-        tile.OnUpdate(1.0f / 32.0f);
+    using Item = PairlinkItemVisual;
+    const struct
+    {
+        int state;
+        int next;
+    } cases[] = {
+        {Item::PREPARE_END, Item::STAY},         {Item::ERROR_TIP, Item::STAY},
+        {Item::ERROR_TIP_HINT, Item::STAY_HINT}, {Item::ERRORR_TIP_LAST, Item::TOUCH},
+        {Item::ERROR_TIP_LAST_HINT, Item::TOUCH_HINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Item::StateName(c.state));
+        Host host;
+        PairlinkItemVisual tile;
+        tile.OnCreate(nullptr);
+        tile.InitItem(0, 0.0f, &host);
+        tile.SetType(0, 0);
+        tile.SetItemState(c.state, 0, false);
+        EXPECT_TRUE(tile.GetSprite().IsPlaying());
+        for (int i = 0; i < 64 && tile.GetItemState() == c.state; ++i) {
+            tile.GetActor()->Update(1.0f / 32.0f);
+            tile.OnUpdate(1.0f / 32.0f);
+        }
+        EXPECT_EQ(tile.GetItemState(), c.next);
     }
-    EXPECT_EQ(tile.GetItemState(), PairlinkItemVisual::STAY);
 }
 
 // The tile's companion draws its hint from the tiles' effect file and its
