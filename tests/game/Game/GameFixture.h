@@ -19,6 +19,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "GameSave.h"
+#include "GameSocketService.h"
 #include "ItemData.h"
 #include "LumoraLoader.h"
 #include "NPAudio.h"
@@ -66,6 +67,9 @@ protected:
         Vezaz::Singleton<Vezaz::App>::Destroy();
         Lumora::Game::Destroy();
         Lumora::Game::DestroyManagers();
+        // As the program ends: the socket service the game made goes too, so
+        // that a later test's login starts from a new one.
+        GameSocketService::DestroyInstance();
         NPAudio::ShutDown();
         if (m_gui != nullptr && NPGUIDesktop::sInstance != nullptr)
             NPGUIDesktop::sInstance->ProcGUIMsg();
