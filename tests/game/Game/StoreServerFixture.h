@@ -33,6 +33,7 @@ protected:
         Lumora::MessageBoxUI::InitMessageBox();
         NetworkState::ForceType(NETWORK_WIFI);
         ASSERT_TRUE(server.Start());
+        GameSocketService::DestroyInstance(); // not one an earlier test left
         GameSocketService::GetInstance()->SetClock([this] { return now; });
         service = GameServiceLogin::LogIn(server, requestBase);
         ASSERT_NE(service, nullptr);

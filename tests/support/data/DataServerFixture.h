@@ -29,6 +29,9 @@ class DataServerFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A socket service an earlier test left (made by game code it ran)
+        // would log in with that test's state: this one starts anew.
+        GameSocketService::DestroyInstance();
         NetworkState::ForceType(LoginNetworkType());
         gui = std::make_unique<ScopedGui>();
         Lumora::PanelCenter::Create();

@@ -7,6 +7,7 @@
 #include "BoxProbe.h"
 #include "FakeGameServer.h"
 #include "GameServiceLogin.h"
+#include "GameSocketService.h"
 #include "NetworkState.h"
 #include "PlayerData.h"
 
@@ -31,6 +32,7 @@ protected:
     {
         NetworkState::ForceType(NETWORK_WIFI);
         BoxProbe::CloseAll();
+        GameSocketService::DestroyInstance(); // not one an earlier test left
         Game::SetUp();
         ASSERT_TRUE(server.Start());
         ASSERT_NE(GameServiceLogin::LogIn(server, requestBase), nullptr);
