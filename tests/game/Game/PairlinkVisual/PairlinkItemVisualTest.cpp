@@ -62,11 +62,14 @@ struct CloningRegistry : PairlinkArtRegistry
 struct FakeHost : PairlinkItemHost
 {
     int GetComboCount() const override { return comboCount; }
-    bool HasPairBeingRemoved() const override { return false; }
+    bool HasPairBeingRemoved() const override { return pairBeingRemoved; }
     void* GetCellRecord(int) override { return nullptr; }
     bool IsItemInUse(int item) const override { return item == itemInUse; }
+    float GetPrepareTime() const override { return prepareTime; }
     int itemInUse = -1;
     int comboCount = 0;
+    bool pairBeingRemoved = false;
+    float prepareTime = 0.0f;
 };
 
 class TileAppearance : public ::testing::Test
@@ -591,6 +594,7 @@ TEST_F(TileAppearance, ASquareLeavingItsPreparationEarlyIsDrawnWhole)
 {
     const float start = PairlinkConfig::self->GetGameplay().preparedAlphaStart;
     ASSERT_LT(start, 1.0f);
+    host.prepareTime = 2.0f;
     PairlinkItemVisual& tile = NewTile();
     tile.SetType(1, PairlinkItemVisual::ATTACH_TIME);
     tile.SetItemState(PairlinkItemVisual::PREPARE, 0, false);
@@ -598,6 +602,25 @@ TEST_F(TileAppearance, ASquareLeavingItsPreparationEarlyIsDrawnWhole)
     tile.SetItemState(PairlinkItemVisual::STAY, 0, false);
     EXPECT_FLOAT_EQ(tile.GetSprite().GetAlpha(), 1.0f);
     EXPECT_FLOAT_EQ(tile.GetAttachSprite().GetAlpha(), 1.0f);
+    tile.OnUpdate(0.5f);
+    EXPECT_FLOAT_EQ(tile.GetSprite().GetAlpha(), 1.0f) << "the fade went on after the preparation";
+}
+
+// A hinted tile touched rings the link while the rules have a pair going,
+// and is silent otherwise.
+TEST_F(TileAppearance, TouchingAHintedTileRingsOnlyWhileAPairGoes)
+{
+    for (bool going : {false, true}) {
+        SCOPED_TRACE(going ? "a pair going" : "none");
+        TileSounds sounds;
+        PairlinkSound::Install(&sounds);
+        host.pairBeingRemoved = going;
+        PairlinkItemVisual& tile = NewTile();
+        tile.SetType(2, 0);
+        tile.SetItemState(PairlinkItemVisual::TOUCHING_HINT, 0, false);
+        PairlinkSound::Install(nullptr);
+        EXPECT_EQ(sounds.played.size(), going ? 1u : 0u);
+    }
 }
 
 TEST_F(TileAppearance, TwoTileTeamsAlternate)
