@@ -10,6 +10,7 @@
 #include "ConfigCenter.h"
 #include "EventDefs.h"
 #include "EventLedger.h"
+#include "GameSocketService.h"
 #include "GameEvents.h"
 #include "GameHelper.h"
 #include "KestrelPlatformUtil.h"
@@ -398,6 +399,31 @@ TEST_P(ResultShare, SocialSpaceShareCancelledAsksNothing)
     EXPECT_TRUE(RequestsOf(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE).empty());
     EXPECT_TRUE(BoxProbe::Open().empty());
     EXPECT_EQ(Lumora::PlayerData::self->GetArborShareCount(), 2);
+}
+
+// The result page going away takes its social-space share with it, even
+// the first request of a service that has not logged in yet (number 1, the
+// login it sets going is number 2): once logged in, no share goes out for a
+// page that has gone.
+TEST_P(ResultShare, AClosedPageWithdrawsItsShareEvenTheServicesFirst)
+{
+    SignInOn(2);
+    Lumora::PlayerData::self->SetArborShareCount(2);
+    Record(false);
+    PairlinkUIResultScoreImp* page = OpenSharePanel();
+    ASSERT_NE(page, nullptr);
+    GameSocketService::DestroyInstance(); // a new service, not logged in
+    service = GameSocketService::GetInstance();
+    service->SetHostInfoVec({NPHostInfo("127.0.0.1", server.Port(), 5)});
+    const size_t before = RequestsOf(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE).size();
+    Tap(page->m_pArborShareButton);
+    ASSERT_TRUE(BoxProbe::Press(Lumora::MessageBoxUI::RESULT_CONFIRM));
+    ASSERT_EQ(service->GetRequestCount(), 2u);
+    Lumora::PanelCenter::self->DelPanel(Lumora::PT_RESULT_SCORE);
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    ASSERT_TRUE(Pump([this] { return service->GetLoginState() == NPSocketService::LOGIN_AUTHENTICATED; }));
+    PumpFor(50);
+    EXPECT_EQ(RequestsOf(PairlinkUIResultScoreImp::CMD_ARBOR_SHARE).size(), before);
 }
 
 // A social-space share the server never answers ends in the request
