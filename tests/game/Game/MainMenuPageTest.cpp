@@ -109,6 +109,12 @@ TEST_P(MainMenuPageTest, MainPanelShownEntersTheMainMenu)
     EXPECT_TRUE(Lumora::StoreQueries::Get().IsMainMenuTextureLoaded());
 }
 
+// A picture answer that names no player is ignored.
+TEST_P(MainMenuPageTest, APictureAnswerWithoutAPlayerIsIgnored)
+{
+    EXPECT_NO_THROW(Lumora::SplashUIImp::PlayerIconCall(nullptr, 0));
+}
+
 TEST_P(MainMenuPageTest, LayoutHoldsTheRowTemplateAndTheKeyFramesThePageWaitsFor)
 {
     ASSERT_NE(page->m_pRankBox1_ListBoxCol, nullptr);
