@@ -1163,8 +1163,13 @@ picture_moment() {
       fail "$step" "'$line' had gone when the game was held still: the moment passed unpictured"
     fi
     import -window "$window" "$shot"
+    # The shot's rectangles are those the log held while the game was still:
+    # what the step checks later (its score, its server) lets the moment
+    # move on, as a banner slides away.
+    shot_log="$out/.$step-held.log"
+    cp "$log" "$shot_log"
     release_game
-    controls_drawn "$shot" "$log" "${wanted[@]}" && return 0
+    controls_drawn "$shot" "$shot_log" "${wanted[@]}" && return 0
     sleep 0.1
   done
 }
@@ -1302,6 +1307,7 @@ for entry in "${steps[@]}"; do
   fi
   wait_step "$name" "$log" "$line" "$seconds" || { tail -n 20 "$log" >&2; fail "$name" "the game never said '$line'"; }
   shot="$out/$name.png"
+  shot_log=""
   [ -n "$moment" ] && picture_moment "$name" "$log" "$line" "$shot" "$controls"
   if [ "$action" = score ]; then
     check_score "$name" "$log"
@@ -1336,7 +1342,7 @@ for entry in "${steps[@]}"; do
     fi
     import -window "$window" "$shot"
   fi
-  for wanted in $controls; do check_control "$name" "$shot" "$log" "$(shown_of "$log" "$wanted")"; done
+  for wanted in $controls; do check_control "$name" "$shot" "${shot_log:-$log}" "$(shown_of "$log" "$wanted")"; done
   # Every page and box of the picture as composed (tools/common/e2e-composed.sh).
   check_composed "$name" "$log"
   if [ "$action" = own-picture-shown ]; then
