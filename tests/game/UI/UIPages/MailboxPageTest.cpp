@@ -149,6 +149,32 @@ protected:
     std::vector<std::string> opened;
 };
 
+// A player store and the picture manager with an empty picture cache, gone
+// with the test however it ends: the mailbox page first, as it unregisters
+// from the store.
+template <class Store>
+struct StoreAndPictures
+{
+    StoreAndPictures() : cache(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage"))
+    {
+        std::filesystem::remove_all(cache);
+        Store::Create();
+        UserImageMgr::Create();
+        UserImageMgr::self->Init("");
+    }
+    ~StoreAndPictures()
+    {
+        Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
+        NPGUIDesktop::sInstance->ProcGUIMsg();
+        UserImageMgr::Destroy();
+        Store::Destroy();
+        std::filesystem::remove_all(cache);
+    }
+    StoreAndPictures(const StoreAndPictures&) = delete;
+    StoreAndPictures& operator=(const StoreAndPictures&) = delete;
+    const std::string cache;
+};
+
 TEST_P(MailboxPage, LayoutBindsEveryControlAndBothRows)
 {
     AddHeart(1, kMailboxNoon);
@@ -257,34 +283,11 @@ TEST_P(MailboxPage, HeartRowsShowTheirDayAndTheDaysLeft)
     }
 }
 
-// The empty heart list says why it is empty: no heart came yet, or every
-// heart that was there has just been taken (not "no hearts yet" right after
-// one was accepted).
 // A heart from a known friend names the friend and asks for the friend's
 // picture for the row.
 TEST_P(MailboxPage, HeartFromAFriendAsksForTheFriendsPicture)
 {
-    // The friend store and the picture manager, gone with the test however
-    // it ends.
-    struct Stores
-    {
-        Stores() : cache(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage"))
-        {
-            std::filesystem::remove_all(cache);
-            Lumora::FriendListData::Create();
-            UserImageMgr::Create();
-            UserImageMgr::self->Init("");
-        }
-        ~Stores()
-        {
-            Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
-            NPGUIDesktop::sInstance->ProcGUIMsg();
-            UserImageMgr::Destroy();
-            Lumora::FriendListData::Destroy();
-            std::filesystem::remove_all(cache);
-        }
-        std::string cache;
-    } stores;
+    const StoreAndPictures<Lumora::FriendListData> stores;
     CSProto::CltFriendEntry friendRow{};
     std::strcpy(friendRow.szPlayerID, "F");
     friendRow.bHasBase = 1;
@@ -359,27 +362,7 @@ TEST_P(MailboxPage, HeartFromAKnownFriendShowsTheNameAndFetchesThePicture)
 // back on the heart tab the row names the stranger.
 TEST_P(MailboxPage, StrangerNameArrivingOnTheActivityTabWaitsForTheHeartTab)
 {
-    // The stranger store and the picture manager, gone with the test however
-    // it ends (the page first: it unregisters from the store).
-    struct Stores
-    {
-        Stores() : cache(LinuxPaths::Join(LinuxPaths::UserDir(), "Library/Caches/UserImage"))
-        {
-            std::filesystem::remove_all(cache);
-            Lumora::LBSFriendListData::Create();
-            UserImageMgr::Create();
-            UserImageMgr::self->Init("");
-        }
-        ~Stores()
-        {
-            Lumora::PanelCenter::self->DelPanel(Lumora::PT_MAIL_HEART);
-            NPGUIDesktop::sInstance->ProcGUIMsg();
-            UserImageMgr::Destroy();
-            Lumora::LBSFriendListData::Destroy();
-            std::filesystem::remove_all(cache);
-        }
-        std::string cache;
-    } stores;
+    const StoreAndPictures<Lumora::LBSFriendListData> stores;
     server.SetScript(Lumora::LBSFriendListData::CMD_STRANGER,
                      [](const FakeGameServer::Request& request, FakeGameServer::Reply& reply) {
                          const CSProto::GetStrangerReq& asked = request.body->stGetStrangerReq;
@@ -443,6 +426,9 @@ TEST_P(MailboxPage, HeartTabBadgeCountsTheUnreadRewardMails)
     }
 }
 
+// The empty heart list says why it is empty: no heart came yet, or every
+// heart that was there has just been taken (not "no hearts yet" right after
+// one was accepted).
 TEST_P(MailboxPage, EmptyHeartListSaysWhetherHeartsWereTaken)
 {
     // The server's heart list came, empty.
